@@ -1,0 +1,17 @@
+#pragma once
+// Runs a program body on the real terminal.
+#include <functional>
+
+#include "console.h"
+
+namespace console {
+
+// Opens the controlling terminal (standard input and output where they are
+// terminals, else /dev/tty), enters raw mode and runs `body` on a Console.
+// Returns the exit status: the body's ProgramEnd status, 0 when it returns,
+// 1 with a one-line message on standard error when there is no terminal or
+// an unexpected error escapes. The terminal is restored on every path.
+int RunProgram(const char* programName, BreakBehaviour breakBehaviour,
+               const std::function<void(Console&)>& body);
+
+}  // namespace console
