@@ -1,0 +1,108 @@
+// Build tool: turns the screen scripts of appgen/screens/ into C++ data.
+//
+//   screen_compiler OUT.cpp OUT.h SCRIPT...
+//
+// Each script file NAME.scr becomes `extern const appgen::Script kNAME;`
+// (NAME in UpperCamelCase, e.g. title_screen.scr -> kTitleScreen). A script
+// that does not parse stops the build with the file, line and reason.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "script_parser.h"
+
+namespace {
+
+std::string SymbolFor(const std::string& path) {
+  std::string stem = path.substr(path.find_last_of('/') + 1);
+  stem = stem.substr(0, stem.find('.'));
+  std::string symbol = "k";
+  bool upper = true;
+  for (char c : stem) {
+    if (c == '_' || c == '-') {
+      upper = true;
+      continue;
+    }
+    symbol += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return symbol;
+}
+
+// A C++ string literal for code page 437 bytes; every byte that is not a
+// plain letter, digit or blank becomes a three-digit octal escape, which
+// cannot run into the character after it.
+std::string Literal(const std::string& bytes) {
+  std::string out = "\"";
+  for (char c : bytes) {
+    auto value = static_cast<unsigned char>(c);
+    if (std::isalnum(value) || value == ' ') {
+      out += c;
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", value);
+      out += escape;
+    }
+  }
+  return out + "\"";
+}
+
+const char* KindName(appgen::DrawOp::Kind kind) {
+  using Kind = appgen::DrawOp::Kind;
+  switch (kind) {
+    case Kind::kSetColour: return "kSetColour";
+    case Kind::kMove: return "kMove";
+    case Kind::kText: return "kText";
+    case Kind::kClear: return "kClear";
+    case Kind::kResetTextMode: return "kResetTextMode";
+    case Kind::kCursor: return "kCursor";
+    case Kind::kWaitKey: return "kWaitKey";
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: screen_compiler OUT.cpp OUT.h SCRIPT...\n";
+    return 2;
+  }
+  std::ostringstream source, header;
+  header << "// Generated from appgen/screens; do not edit.\n#pragma once\n#include \"script.h\"\n\n"
+            "namespace appgen::screens {\n";
+  source << "// Generated from appgen/screens; do not edit.\n#include \"screens.h\"\n\n"
+            "namespace appgen::screens {\nnamespace {\nusing K = DrawOp::Kind;\n}\n";
+  for (int i = 3; i < argc; ++i) {
+    std::ifstream file(argv[i], std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+      std::cerr << argv[i] << ": cannot read the script\n";
+      return 1;
+    }
+    auto parsed = appgen::ParseScript(text.str());
+    if (auto* error = std::get_if<appgen::ParseError>(&parsed)) {
+      std::cerr << argv[i] << ":" << error->line << ": " << error->message << "\n";
+      return 1;
+    }
+    std::string symbol = SymbolFor(argv[i]);
+    header << "extern const Script " << symbol << ";\n";
+    source << "static constexpr DrawOp " << symbol << "Ops[] = {\n";
+    for (const auto& op : std::get<std::vector<appgen::ParsedOp>>(parsed)) {
+      source << "    {K::" << KindName(op.kind) << ", " << op.a << ", " << op.b;
+      if (!op.text.empty()) source << ", " << Literal(op.text);
+      source << "},\n";
+    }
+    source << "};\nconst Script " << symbol << "{" << symbol << "Ops};\n";
+  }
+  header << "}  // namespace appgen::screens\n";
+  source << "}  // namespace appgen::screens\n";
+  std::ofstream(argv[1], std::ios::binary) << source.str();
+  std::ofstream(argv[2], std::ios::binary) << header.str();
+  return 0;
+}

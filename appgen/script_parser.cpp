@@ -1,0 +1,140 @@
+#include "script_parser.h"
+
+#include <charconv>
+#include <optional>
+
+#include "cp437.h"
+
+namespace appgen {
+namespace {
+
+constexpr int kLastTextRow = 22;
+constexpr int kColumns = 80;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// Splits off the next blank-separated word.
+std::string_view NextWord(std::string_view& rest) {
+  rest = Trim(rest);
+  std::size_t end = rest.find_first_of(" \t");
+  std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+  return word;
+}
+
+// A number within [low, high], or -1 for "-" where `optional` allows it.
+std::optional<int> Number(std::string_view word, int low, int high, bool optional) {
+  if (optional && word == "-") return -1;
+  int value = 0;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+class LineParser {
+ public:
+  explicit LineParser(std::vector<ParsedOp>& ops) : ops_(ops) {}
+
+  // Returns an error message, or empty when the line is good.
+  std::string Parse(std::string_view line) {
+    std::string_view rest = line;
+    std::string_view command = NextWord(rest);
+    if (command == "clear") return Simple(DrawOp::Kind::kClear, rest);
+    if (command == "reset") return Simple(DrawOp::Kind::kResetTextMode, rest);
+    if (command == "wait") return Simple(DrawOp::Kind::kWaitKey, rest);
+    if (command == "colour") return Colour(rest);
+    if (command == "move") return Move(rest);
+    if (command == "write") return Write(rest);
+    if (command == "cursor") return Cursor(rest);
+    return "unknown operation \"" + std::string(command) + "\"";
+  }
+
+ private:
+  std::string Simple(DrawOp::Kind kind, std::string_view rest) {
+    if (!Trim(rest).empty()) return "unexpected text after the operation";
+    ops_.push_back(ParsedOp{kind});
+    return {};
+  }
+
+  std::string Colour(std::string_view rest) {
+    auto foreground = Number(NextWord(rest), 0, 31, true);
+    auto background = Number(NextWord(rest), 0, 7, true);
+    if (!foreground || !background || !Trim(rest).empty())
+      return "colour takes a foreground 0-31 and a background 0-7 (or -)";
+    ops_.push_back(ParsedOp{DrawOp::Kind::kSetColour, *foreground, *background});
+    return {};
+  }
+
+  std::string Position(std::string_view& rest, int lastRow, int& row, int& column) {
+    auto parsedRow = Number(NextWord(rest), 1, lastRow, false);
+    auto parsedColumn = Number(NextWord(rest), 1, kColumns, false);
+    if (!parsedRow || !parsedColumn)
+      return "a position is a row 1-" + std::to_string(lastRow) + " and a column 1-80";
+    row = *parsedRow;
+    column = *parsedColumn;
+    return {};
+  }
+
+  std::string Move(std::string_view rest) {
+    int row = 0, column = 0;
+    if (auto error = Position(rest, 25, row, column); !error.empty()) return error;
+    if (!Trim(rest).empty()) return "unexpected text after the position";
+    ops_.push_back(ParsedOp{DrawOp::Kind::kMove, row, column});
+    return {};
+  }
+
+  std::string Write(std::string_view rest) {
+    int row = 0, column = 0;
+    if (auto error = Position(rest, kLastTextRow, row, column); !error.empty()) return error;
+    rest = Trim(rest);
+    if (rest.size() < 2 || rest.front() != '|' || rest.back() != '|')
+      return "the text of a write stands between | and |";
+    auto text = console::Utf8ToCp437(rest.substr(1, rest.size() - 2));
+    if (!text) return "the text holds a character without a code page 437 glyph";
+    if (text->empty()) return "a write needs at least one character";
+    for (char byte : *text) {
+      auto value = static_cast<unsigned char>(byte);
+      if (value < 0x20 || value == 0x7F) return "the text holds a control character";
+    }
+    if (column + static_cast<int>(text->size()) - 1 > kColumns)
+      return "the text reaches past column 80";
+    ops_.push_back(ParsedOp{DrawOp::Kind::kMove, row, column});
+    ops_.push_back(ParsedOp{DrawOp::Kind::kText, -1, -1, std::move(*text)});
+    return {};
+  }
+
+  std::string Cursor(std::string_view rest) {
+    std::string_view state = NextWord(rest);
+    if ((state != "show" && state != "hide") || !Trim(rest).empty())
+      return "cursor takes show or hide";
+    ops_.push_back(ParsedOp{DrawOp::Kind::kCursor, state == "show" ? 1 : 0});
+    return {};
+  }
+
+  std::vector<ParsedOp>& ops_;
+};
+
+}  // namespace
+
+std::variant<std::vector<ParsedOp>, ParseError> ParseScript(std::string_view source) {
+  std::vector<ParsedOp> ops;
+  LineParser parser(ops);
+  int lineNumber = 0;
+  while (!source.empty()) {
+    ++lineNumber;
+    std::size_t end = source.find('\n');
+    std::string_view line = Trim(source.substr(0, end));
+    source = end == std::string_view::npos ? std::string_view{} : source.substr(end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (auto error = parser.Parse(line); !error.empty()) return ParseError{lineNumber, error};
+  }
+  return ops;
+}
+
+}  // namespace appgen

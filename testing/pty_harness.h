@@ -1,0 +1,92 @@
+#pragma once
+// Runs a program in a pseudo-terminal and reads what a terminal would show
+// through a real terminal emulator library, so end-to-end tests check cells
+// (glyph, foreground, background, blink), the cursor and the exit status.
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+// A cell as the emulator shows it. Colours are PC colour numbers (0-15
+// foreground, 0-7 background expected), recovered from the 16 ANSI colours
+// or from the 24-bit VGA palette; -1 is the terminal's default colour and
+// -2 a colour in neither palette.
+struct ShownCell {
+  std::string glyph;  // UTF-8; " " for an empty cell
+  int foreground = -1;
+  int background = -1;
+  bool blink = false;
+  bool bold = false;
+};
+
+struct PtyOptions {
+  std::vector<std::string> argv;  // argv[0] is the program path
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  std::string colorTerm;             // COLORTERM; empty leaves it unset
+  std::string workingDirectory;      // empty keeps the test's own
+  std::vector<std::string> environment;  // extra NAME=value entries
+  bool noControllingTerminal = false;    // run with no terminal at all (pipes)
+};
+
+class PtyProgram {
+ public:
+  explicit PtyProgram(PtyOptions options);
+  ~PtyProgram();  // ends the program if it still runs
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  void Type(std::string_view bytes);
+  void Resize(int rows, int columns);
+  void Signal(int signalNumber);
+
+  // Reads output until `done()` holds or `timeout` passes; returns whether it held.
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Waits until row `row` contains `utf8`.
+  bool WaitForText(int row, std::string_view utf8,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Reads whatever output arrives within `quiet` of silence.
+  void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
+
+  // Rows and columns count from 1, as on the PC screen.
+  std::string RowText(int row) const;  // UTF-8, whole row
+  // All rows, one line each, for failure messages.
+  std::string ScreenText() const;
+  ShownCell CellAt(int row, int column) const;
+  int CursorRow() const;
+  int CursorColumn() const;
+  bool CursorVisible() const;
+
+  // Waits for the program to end: its exit status, or 128 + signal number.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // The pseudo-terminal's settings as they are now.
+  termios Settings() const;
+  // Its settings before the program started (a fresh terminal's cooked mode).
+  termios SettingsAtStart() const;
+  // Feeds bytes to the emulator alone, as if another program (say the shell
+  // while this one is stopped) had drawn on the terminal.
+  void DrawLocally(std::string_view bytes);
+  // Everything the program wrote so far, raw.
+  const std::string& Output() const;
+  // What the program wrote on standard error when run without a terminal.
+  std::string ErrorOutput() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Path of a built program, from the environment variable the build sets
+// for tests (QOR_APPGEN, QOR_LITVIEW, QOR_CONSOLE_PROBE).
+std::string ProgramPath(const char* environmentVariable);
+
+}  // namespace testing_support
