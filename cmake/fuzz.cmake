@@ -2,6 +2,10 @@
 # A libFuzzer target (clang, fuzz preset only), collected in `fuzz_targets`
 # and run briefly by CTest under the label "fuzz".
 if(QOR_BUILD_FUZZ)
+  # Instrument every library, so the fuzzer sees coverage in the code it
+  # drives, not only in its own harness.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzz_targets)
 endif()
 set(QOR_FUZZ_SECONDS 20 CACHE STRING "How long CTest runs each fuzz target")

@@ -1,7 +1,34 @@
 #pragma once
 // Terminal input bytes -> PC key presses. Pure: no I/O and no clock; the
 // caller feeds bytes and tells it how much time has passed.
+//
+// What comes out, as a PC keyboard would report it:
+// - ASCII as the US-layout key that types it (character, scan code); a
+//   shifted character shares its key's scan code, a Ctrl+letter control
+//   code carries the letter's. DEL and BS are Backspace (8), CR is Enter
+//   (13), LF is Ctrl+Enter (10), NUL is Ctrl+2 (character 0, scan 3).
+// - Ctrl-C (byte 3) as a break event, never as a press.
+// - UTF-8 as its code page 437 byte with scan code 0. A character code
+//   page 437 lacks, and malformed UTF-8, is dropped.
+// - Cursor, editing and function keys as character 0 plus the scan code.
+//   Modifiers the terminal reports with them are dropped: the programs
+//   only ask for the plain keys, and a PC's Ctrl/Shift/Alt codes for these
+//   keys would only make them miss. Shift+Tab is character 0, scan 15.
+// - Keypad keys in application mode as a PC keypad with Num Lock on gives
+//   them: the digit or operator plus the keypad key's scan code.
+// - Alt+key, which terminals send as Escape and the key, as character 0
+//   plus the key's scan code. Alt on the top-row digits, '-' and '=' gives
+//   the codes a PC gives for them, 0x78-0x83. A lone Escape waits kEscapeTimeout
+//   before it counts as the Escape key; Escape then Escape is two Escapes.
+// - Everything else a terminal sends (mouse and focus reports, paste
+//   markers, answers to queries, sequences of keys not listed) is dropped
+//   whole, never typed. A CSI reply ending in 'R' is taken for a cursor
+//   position report even when a terminal means a modified F3 by it.
+//
+// Memory stays bounded whatever arrives: a sequence keeps at most a few
+// dozen of its bytes, and strings (OSC, DCS, APC) keep none.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +47,10 @@ struct KeyEvent {
 class KeyDecoder {
  public:
   // How long a lone Escape waits for the rest of a sequence before it counts
-  // as the Escape key.
+  // as the Escape key. A terminal writes a whole sequence at once, so even
+  // when a pipe or an ssh hop splits it the rest follows within a few
+  // milliseconds; nobody types Escape and another key 25 ms apart, and a
+  // 25 ms lag on the Escape key is too short to notice.
   static constexpr std::chrono::milliseconds kEscapeTimeout{25};
 
   // Bytes as they arrived; a sequence may be split across calls.
@@ -30,12 +60,56 @@ class KeyDecoder {
   // sequence) is resolved.
   void Tick(std::chrono::milliseconds elapsed);
   // True while bytes wait for more input or for the timeout.
-  bool HasPending() const { return !pending_.empty(); }
+  bool HasPending() const { return state_ != State::kGround; }
   // The decoded events, oldest first; clears them.
   std::vector<KeyEvent> Take();
 
  private:
-  std::string pending_;
+  enum class State {
+    kGround,
+    kUtf8,          // inside a multi-byte UTF-8 character
+    kEscape,        // after ESC
+    kCsi,           // after ESC [
+    kSs3,           // after ESC O
+    kMouse,         // the three raw bytes of an X10 mouse report
+    kString,        // an OSC, DCS or APC string, up to its terminator
+    kStringEscape,  // ESC inside such a string: the start of ST, or an end
+  };
+
+  // False when the byte ended the current state without being used; it is
+  // then run again in the new one.
+  bool Step(std::uint8_t byte);
+  bool OnGround(std::uint8_t byte);
+  bool OnUtf8(std::uint8_t byte);
+  bool OnEscape(std::uint8_t byte);
+  bool OnCsi(std::uint8_t byte);
+  bool OnSs3(std::uint8_t byte);
+  bool OnMouse(std::uint8_t byte);
+  bool OnString(std::uint8_t byte);
+  bool OnStringEscape(std::uint8_t byte);
+
+  void StartUtf8(std::uint8_t lead);
+  void FinishUtf8();
+  void StartSequence(State state, std::uint8_t introducer);
+  void CollectSequenceByte(std::uint8_t byte);
+  void FinishSequence(char introducer, char finalByte);
+  // What an unfinished state amounts to when nothing more comes.
+  void ResolveUnfinished();
+  void Emit(KeyPress press);
+  void EnterGround();
+
+  State state_ = State::kGround;
+  // The byte after ESC that opened the current CSI, SS3 or string, and
+  // whether nothing has come after it yet.
+  std::uint8_t introducer_ = 0;
+  bool introducerAlone_ = false;
+  // Parameter and intermediate bytes of the current CSI or SS3.
+  std::string sequence_;
+  bool sequenceTooLong_ = false;
+  char32_t codePoint_ = 0;
+  int utf8Length_ = 0;
+  int utf8Missing_ = 0;
+  int mouseBytesMissing_ = 0;
   std::vector<KeyEvent> events_;
 };
 
