@@ -429,7 +429,7 @@ bool KeyDecoder::OnCsi(std::uint8_t byte) {
   if (sequence_ == "[" && IsFinalByte(byte)) {
     FinishSequence('[', static_cast<char>(byte));
   } else if (sequence_.empty() && byte == '[') {
-    sequence_ = "[";
+    sequence_.assign(1, '[');
   } else if (sequence_.empty() && byte == 'M') {
     mouseBytesMissing_ = 3;  // X10 report: button, column, row as raw bytes
     state_ = State::kMouse;

@@ -1,1 +1,273 @@
 #include "renderer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "cp437.h"
+
+namespace console {
+namespace {
+
+constexpr int kRows = Screen::kRows;
+constexpr int kColumns = Screen::kColumns;
+
+// No real cell has foreground 255, so this marks a cell whose look on the
+// terminal is unknown and must be drawn.
+constexpr Cell kUnknownCell{0, Colour{0xFF, false, 0xFF}};
+
+// The VGA text palette, PC colour order.
+constexpr std::array<std::uint32_t, 16> kVgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// PC colours count blue as 1 and red as 4; ANSI the other way round.
+int AnsiIndex(int pcColour) {
+  int low = pcColour & 7;
+  return ((low & 1) << 2) | (low & 2) | ((low & 4) >> 2);
+}
+
+void AppendParameter(std::string& params, std::string_view piece) {
+  if (!params.empty()) params += ';';
+  params += piece;
+}
+
+std::string Rgb(int pcColour) {
+  std::uint32_t rgb = kVgaPalette[static_cast<std::size_t>(pcColour)];
+  std::string text = std::to_string(rgb >> 16);
+  text += ';';
+  text += std::to_string((rgb >> 8) & 0xFF);
+  text += ';';
+  text += std::to_string(rgb & 0xFF);
+  return text;
+}
+
+// CSI, the parameters, the final byte.
+std::string Control(std::string_view parameters, char final) {
+  std::string text = "\x1b[";
+  text += parameters;
+  text += final;
+  return text;
+}
+
+std::string Relative(int count, char final) {
+  return Control(count == 1 ? std::string() : std::to_string(count), final);
+}
+
+std::string CursorPosition(int row, int column) {
+  if (row == 1 && column == 1) return Control("", 'H');
+  std::string parameters = std::to_string(row);
+  if (column != 1) {
+    parameters += ';';
+    parameters += std::to_string(column);
+  }
+  return Control(parameters, 'H');
+}
+
+// The shortest sequence that takes the cursor from where it is (parts
+// unknown as nullopt) to `row`, `column`; empty when it is already there.
+std::string CheapestMove(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
+                         int column) {
+  std::string best = CursorPosition(row, column);
+  if (!fromRow) return best;
+  std::string vertical;
+  if (row > *fromRow) vertical = Relative(row - *fromRow, 'B');
+  if (row < *fromRow) vertical = Relative(*fromRow - row, 'A');
+  auto consider = [&](const std::string& horizontal) {
+    if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+  };
+  if (fromColumn == column) consider("");
+  std::string carriageReturn = "\r";
+  if (column > 1) carriageReturn += Relative(column - 1, 'C');
+  consider(carriageReturn);
+  if (fromColumn && column > *fromColumn) consider(Relative(column - *fromColumn, 'C'));
+  if (fromColumn && column < *fromColumn) consider(Relative(*fromColumn - column, 'D'));
+  consider(Control(std::to_string(column), 'G'));
+  return best;
+}
+
+}  // namespace
+
+ColourMode ColourModeFor(const char* colorTerm) {
+  std::string_view value = colorTerm == nullptr ? "" : colorTerm;
+  return value == "truecolor" || value == "24bit" ? ColourMode::kTrueColour : ColourMode::kAnsi16;
+}
+
+Renderer::Renderer(ColourMode mode) : mode_(mode) { Invalidate(); }
+
+void Renderer::Start(std::string& out) {
+  out += "\x1b[0m\x1b[2J\x1b[?7l";
+  Invalidate();
+}
+
+void Renderer::Resume(std::string& out) {
+  out += "\x1b[?7l";
+  Invalidate();
+}
+
+void Renderer::Present(const Screen& screen, std::string& out) {
+  noticeSize_.reset();
+  if (clearBeforeRepaint_) {
+    // The notice may have wrapped, and a resize may have reflowed it.
+    out += "\x1b[0m\x1b[2J";
+    clearBeforeRepaint_ = false;
+    Invalidate();
+  }
+  ScrollIfCheaper(screen, out);
+  DrawChangedCells(screen, out);
+  PlaceProgramCursor(screen, out);
+}
+
+void Renderer::PresentTooSmall(int rows, int columns, std::string& out) {
+  if (noticeSize_ == std::pair(rows, columns)) return;
+  out += "\x1b[0m\x1b[H\x1b[2J\x1b[?7h";
+  out += "This program needs an 80 x 25 terminal; this one is ";
+  out += std::to_string(columns);
+  out += " x ";
+  out += std::to_string(rows);
+  out += '.';
+  out += "\x1b[?7l";
+  Invalidate();
+  clearBeforeRepaint_ = true;
+  noticeSize_ = std::pair(rows, columns);
+}
+
+void Renderer::Invalidate() {
+  front_.fill(kUnknownCell);
+  pen_.reset();
+  cursorRow_.reset();
+  cursorColumn_.reset();
+  cursorShown_.reset();
+}
+
+void Renderer::Finish(const Screen& screen, std::string& out) {
+  out += "\x1b[0m\x1b[?7h\x1b[?25h";
+  out += CursorPosition(screen.Row(), std::min(screen.Column(), kColumns));
+  Invalidate();
+}
+
+std::string_view Renderer::EmergencyRestore() {
+  // The scroll region is reset between a cursor save and restore because
+  // resetting it homes the cursor, and the prompt belongs at the cursor.
+  return "\x1b[0m\x1b"
+         "7\x1b[r\x1b"
+         "8\x1b[?7h\x1b[?25h";
+}
+
+std::string_view Renderer::TextModeRequest() { return "\x1b[8;25;80t"; }
+
+void Renderer::ScrollIfCheaper(const Screen& screen, std::string& out) {
+  std::uint64_t scrolled = screen.ScrollCount() - scrollCount_;
+  scrollCount_ = screen.ScrollCount();
+  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(kRows)) return;
+  int shift = static_cast<int>(scrolled);
+  // The program may have redrawn the whole screen since it scrolled.
+  if (MatchingCells(screen, shift) <= MatchingCells(screen, 0)) return;
+  // The region spans whole rows: on a wider terminal the default blanks
+  // right of the picture move too, and the pen is reset first so that the
+  // blanks scrolled in there stay default ones.
+  out += "\x1b[0m\x1b[1;25r";
+  out += Relative(shift, 'S');
+  out += "\x1b[r";
+  pen_.reset();
+  auto shifted = front_.begin() + shift * kColumns;
+  std::move(shifted, front_.end(), front_.begin());
+  // The rows scrolled in are blank in a colour the terminal chose.
+  std::fill(front_.end() - shift * kColumns, front_.end(), kUnknownCell);
+  cursorRow_.reset();
+  cursorColumn_.reset();
+}
+
+int Renderer::MatchingCells(const Screen& screen, int rowShift) const {
+  int matches = 0;
+  for (int row = 1; row + rowShift <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      std::size_t shown = static_cast<std::size_t>((row + rowShift - 1) * kColumns + column - 1);
+      if (front_[shown] == screen.At(row, column)) ++matches;
+    }
+  }
+  return matches;
+}
+
+void Renderer::DrawChangedCells(const Screen& screen, std::string& out) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (Front(row, column) != cell) DrawCell(row, column, cell, out);
+    }
+  }
+}
+
+void Renderer::DrawCell(int row, int column, const Cell& cell, std::string& out) {
+  MoveCursor(row, column, out);
+  SetPen(cell.colour, out);
+  out += Cp437Utf8(cell.glyph);
+  Front(row, column) = cell;
+  // Where the cursor stops after the last column depends on the terminal's
+  // width, so it is left unknown there.
+  cursorColumn_ = column < kColumns ? std::optional(column + 1) : std::nullopt;
+}
+
+void Renderer::MoveCursor(int row, int column, std::string& out) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  std::string move = CheapestMove(cursorRow_, cursorColumn_, row, column);
+  if (move.empty()) return;
+  if (!RewriteGapInstead(row, column, move.size(), out)) out += move;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+// A short run of unchanged cells in the current pen is cheaper to send
+// again than to step over.
+bool Renderer::RewriteGapInstead(int row, int column, std::size_t moveCost, std::string& out) {
+  if (!pen_ || cursorRow_ != row || !cursorColumn_ || *cursorColumn_ >= column) return false;
+  std::size_t cost = 0;
+  for (int gap = *cursorColumn_; gap < column; ++gap) {
+    const Cell& shown = Front(row, gap);
+    if (shown.colour != *pen_) return false;
+    cost += Cp437Utf8(shown.glyph).size();
+    if (cost >= moveCost) return false;
+  }
+  for (int gap = *cursorColumn_; gap < column; ++gap) out += Cp437Utf8(Front(row, gap).glyph);
+  return true;
+}
+
+void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
+  // Column 81 means "just wrote column 80"; the terminal shows it on 80.
+  MoveCursor(screen.Row(), std::min(screen.Column(), kColumns), out);
+  if (cursorShown_ == screen.CursorVisible()) return;
+  out += screen.CursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
+  cursorShown_ = screen.CursorVisible();
+}
+
+void Renderer::SetPen(Colour colour, std::string& out) {
+  if (pen_ == colour) return;
+  // An unknown pen starts from a reset, which also clears whatever else the
+  // terminal had on (bold, reverse, ...); a known one changes only its parts
+  // that differ.
+  std::optional<Colour> from = pen_;
+  std::string params = from ? "" : "0";
+  if (from ? from->blink != colour.blink : colour.blink) {
+    AppendParameter(params, colour.blink ? "5" : "25");
+  }
+  if (!from || from->foreground != colour.foreground) {
+    AppendParameter(params, ForegroundParameter(colour.foreground));
+  }
+  if (!from || from->background != colour.background) {
+    AppendParameter(params, BackgroundParameter(colour.background));
+  }
+  out += Control(params, 'm');
+  pen_ = colour;
+}
+
+std::string Renderer::ForegroundParameter(int pcColour) const {
+  if (mode_ == ColourMode::kTrueColour) return std::string("38;2;").append(Rgb(pcColour));
+  return std::to_string((pcColour < 8 ? 30 : 90) + AnsiIndex(pcColour));
+}
+
+std::string Renderer::BackgroundParameter(int pcColour) const {
+  if (mode_ == ColourMode::kTrueColour) return std::string("48;2;").append(Rgb(pcColour));
+  return std::to_string(40 + AnsiIndex(pcColour));
+}
+
+}  // namespace console

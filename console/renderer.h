@@ -1,9 +1,48 @@
 #pragma once
 // Virtual screen -> terminal escape sequences. Pure: it appends bytes to a
-// string and keeps a front buffer of what the terminal shows.
+// string and keeps a front buffer of what the terminal shows, so a frame
+// carries only the cells that changed.
+//
+// The picture is the terminal's top left 80 x 25 cells on the main screen
+// (never the alternate one, so the last picture stays when the program
+// ends). Every cell is sent with explicit colours, never the terminal's
+// default ones, so it looks the same on a light or a dark theme.
+//
+// Every sequence sent (ESC = 0x1B, CSI = ESC [):
+//   CSI ? 7 l        autowrap off while the program runs: a glyph in the last
+//                    column must never wrap or scroll the terminal
+//   CSI ? 7 h        autowrap on again when the program ends or stops; also
+//                    around the too-small notice so it wraps on a narrow
+//                    terminal
+//   CSI ? 25 l / h   hide / show the cursor
+//   CSI 0 m          attributes reset: before the first colour of a frame
+//                    whose pen is unknown, before a clear or a scroll, at
+//                    the end
+//   CSI p ; ... m    colours, only the parts that change:
+//                      30-37 foreground, 90-97 bright foreground (never
+//                      bold), 40-47 background, 5 / 25 blink on / off;
+//                      24-bit mode: 38;2;r;g;b and 48;2;r;g;b (VGA palette)
+//   CSI 2 J          clear the terminal: once at start and before the
+//                    too-small notice
+//   CSI r ; c H      CUP: cursor to row r, column c (CSI H is 1;1, CSI r H
+//                    is column 1)
+//   CSI n A / B      CUU / CUD: cursor up / down n rows (n omitted when 1)
+//   CSI n C / D      CUF / CUB: cursor right / left n columns
+//   CSI c G          CHA: cursor to column c of the same row (HPA, CSI c `,
+//                    costs the same and is never needed)
+//   CR               cursor to column 1 of the same row
+//   CSI 1 ; 25 r     DECSTBM: scroll region rows 1-25, so that scrolling the
+//                    picture moves no row below it on a taller terminal
+//   CSI n S          SU: scroll the region up n rows
+//   CSI r            scroll region back to the whole terminal
+//   CSI 8 ; 25 ; 80 t  ask the terminal to become 80 x 25 (many ignore it)
+//   glyphs           code page 437 as UTF-8: no cell byte is ever sent as a
+//                    control character
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "screen.h"
 
@@ -11,25 +50,63 @@ namespace console {
 
 enum class ColourMode { kAnsi16, kTrueColour };
 
+// 24-bit colour when COLORTERM (given as `colorTerm`, may be null) says the
+// terminal has it, the 16 ANSI colours otherwise.
+ColourMode ColourModeFor(const char* colorTerm);
+
 class Renderer {
  public:
   explicit Renderer(ColourMode mode);
 
-  // Sent once when the program takes the terminal.
-  std::string Start() const;
-  // Appends what brings the terminal from the front buffer to `screen`;
-  // nothing when nothing changed. Repaints everything after Invalidate().
+  // Takes the terminal: autowrap off, attributes reset, terminal cleared.
+  // The next Present repaints every cell.
+  void Start(std::string& out);
+  // Takes the terminal back after a Finish (the job was stopped and has
+  // continued): autowrap off; the next Present repaints every cell.
+  void Resume(std::string& out);
+  // Brings the terminal from the front buffer to `screen`; appends nothing
+  // when nothing changed.
   void Present(const Screen& screen, std::string& out);
-  // Appends a one-line notice shown instead of the picture while the
-  // terminal is smaller than 80 x 25; the next Present repaints everything.
+  // A one-line notice in place of the picture while the terminal is
+  // smaller than 80 x 25; nothing when the same notice is already shown.
+  // The next Present clears the terminal and repaints every cell.
   void PresentTooSmall(int rows, int columns, std::string& out);
+  // Forgets what the terminal shows (it was resized or written over).
   void Invalidate();
-  // Sent when the program gives the terminal back: attributes reset,
-  // autowrap on, cursor shown at the program's cursor.
-  std::string Finish(const Screen& screen) const;
+  // Gives the terminal back: attributes reset, autowrap on, cursor shown
+  // at the program's cursor so that the shell prompt continues there.
+  void Finish(const Screen& screen, std::string& out);
+
+  // Safe to send at any moment, even from a signal handler: attributes,
+  // autowrap, scroll region and cursor visibility as a shell expects them.
+  static std::string_view EmergencyRestore();
+  static std::string_view TextModeRequest();
 
  private:
+  using Buffer = std::array<Cell, Screen::kRows * Screen::kColumns>;
+
+  void ScrollIfCheaper(const Screen& screen, std::string& out);
+  int MatchingCells(const Screen& screen, int rowShift) const;
+  void DrawChangedCells(const Screen& screen, std::string& out);
+  void DrawCell(int row, int column, const Cell& cell, std::string& out);
+  void MoveCursor(int row, int column, std::string& out);
+  bool RewriteGapInstead(int row, int column, std::size_t moveCost, std::string& out);
+  void SetPen(Colour colour, std::string& out);
+  std::string ForegroundParameter(int pcColour) const;
+  std::string BackgroundParameter(int pcColour) const;
+  void PlaceProgramCursor(const Screen& screen, std::string& out);
+  Cell& Front(int row, int column) { return front_[(row - 1) * Screen::kColumns + (column - 1)]; }
+
   ColourMode mode_;
+  Buffer front_{};
+  std::uint64_t scrollCount_ = 0;
+  // What the terminal's pen and cursor are now; nullopt where unknown.
+  std::optional<Colour> pen_;
+  std::optional<int> cursorRow_;
+  std::optional<int> cursorColumn_;
+  std::optional<bool> cursorShown_;
+  bool clearBeforeRepaint_ = false;
+  std::optional<std::pair<int, int>> noticeSize_;
 };
 
 }  // namespace console

@@ -1,1 +1,168 @@
-// placeholder until the terminal layer lands
+#include "terminal_device.h"
+
+#include <csignal>
+
+#include "console.h"
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+SignalNotes Merged(SignalNotes first, const SignalNotes& second) {
+  first.breakKey = first.breakKey || second.breakKey;
+  first.resized = first.resized || second.resized;
+  first.stopAsked = first.stopAsked || second.stopAsked;
+  first.continued = first.continued || second.continued;
+  if (first.endSignal == 0) first.endSignal = second.endSignal;
+  return first;
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice(Terminal& terminal, ColourMode mode)
+    : terminal_(terminal), renderer_(mode) {}
+
+TerminalDevice::~TerminalDevice() { Close(); }
+
+void TerminalDevice::Present(const Screen& screen) {
+  shown_ = screen;
+  Draw(*shown_);
+}
+
+void TerminalDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
+  for (;;) {
+    bool arrived = ActOnSignals(breakPressed);
+    ReadInput();
+    ResolveLoneEscape();
+    arrived = MoveEvents(keys, breakPressed) || arrived;
+    if (arrived || !wait) return;
+    terminal_.Wait(WaitTimeout());
+  }
+}
+
+void TerminalDevice::RequestTextMode() {
+  size_ = terminal_.Size();
+  if (TooSmall()) Send(Renderer::TextModeRequest());
+}
+
+void TerminalDevice::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (!started_ || !shown_) return;
+  std::string out;
+  renderer_.Finish(*shown_, out);
+  Send(out);
+}
+
+void TerminalDevice::Draw(const Screen& screen) {
+  std::string frame;
+  if (!started_) {
+    size_ = terminal_.Size();
+    renderer_.Start(frame);
+    started_ = true;
+  }
+  if (TooSmall()) {
+    renderer_.PresentTooSmall(size_.rows, size_.columns, frame);
+  } else {
+    renderer_.Present(screen, frame);
+  }
+  Send(frame);
+}
+
+void TerminalDevice::Repaint() {
+  size_ = terminal_.Size();
+  renderer_.Invalidate();
+  if (shown_) Draw(*shown_);
+}
+
+bool TerminalDevice::TooSmall() const {
+  // A terminal that reports no size gets the picture.
+  bool known = size_.rows > 0 && size_.columns > 0;
+  return known && (size_.rows < Screen::kRows || size_.columns < Screen::kColumns);
+}
+
+void TerminalDevice::Send(std::string_view bytes) {
+  if (bytes.empty() || lost_) return;
+  if (!terminal_.Write(bytes)) lost_ = true;
+}
+
+bool TerminalDevice::ActOnSignals(bool& breakPressed) {
+  SignalNotes notes = terminal_.TakeSignals();
+  if (notes.stopAsked) {
+    StopForShell();
+    // The SIGCONT that woke us is noted by now; one repaint is enough.
+    notes = Merged(notes, terminal_.TakeSignals());
+    notes.continued = true;
+  }
+  if (notes.endSignal != 0) throw ProgramEnd(128 + notes.endSignal);
+  if (notes.continued) {
+    ResumeFromShell();
+  } else if (notes.resized) {
+    Repaint();
+  }
+  if (notes.breakKey) breakPressed = true;
+  return notes.breakKey;
+}
+
+void TerminalDevice::StopForShell() {
+  if (started_ && shown_) {
+    std::string out;
+    renderer_.Finish(*shown_, out);
+    Send(out);
+  }
+  terminal_.Stop();
+}
+
+void TerminalDevice::ResumeFromShell() {
+  // The shell may have changed the settings while the job was stopped.
+  terminal_.EnterRawMode();
+  if (!started_) return;
+  std::string out;
+  renderer_.Resume(out);
+  Send(out);
+  Repaint();
+}
+
+void TerminalDevice::ReadInput() {
+  std::string bytes;
+  InputState state = terminal_.ReadAvailable(bytes);
+  if (!bytes.empty()) {
+    decoder_.Feed(bytes);
+    lastInput_ = Clock::now();
+  }
+  if (state == InputState::kHungUp) {
+    lost_ = true;
+    throw ProgramEnd(128 + SIGHUP);
+  }
+}
+
+void TerminalDevice::ResolveLoneEscape() {
+  if (!decoder_.HasPending()) return;
+  auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - lastInput_);
+  if (elapsed >= KeyDecoder::kEscapeTimeout) decoder_.Tick(elapsed);
+}
+
+bool TerminalDevice::MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed) {
+  bool arrived = false;
+  for (const KeyEvent& event : decoder_.Take()) {
+    if (event.kind == KeyEvent::Kind::kBreak) {
+      breakPressed = true;
+    } else {
+      keys.push_back(event.press);
+    }
+    arrived = true;
+  }
+  return arrived;
+}
+
+std::optional<milliseconds> TerminalDevice::WaitTimeout() const {
+  if (!decoder_.HasPending()) return std::nullopt;
+  auto remaining = KeyDecoder::kEscapeTimeout - (Clock::now() - lastInput_);
+  // Past the timeout with bytes still pending, only more input can help.
+  if (remaining <= Clock::duration::zero()) return std::nullopt;
+  return std::chrono::ceil<milliseconds>(remaining);
+}
+
+}  // namespace console

@@ -31,8 +31,8 @@ struct PtyOptions {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";
-  std::string colorTerm;             // COLORTERM; empty leaves it unset
-  std::string workingDirectory;      // empty keeps the test's own
+  std::string colorTerm;                 // COLORTERM; empty leaves it unset
+  std::string workingDirectory;          // empty keeps the test's own
   std::vector<std::string> environment;  // extra NAME=value entries
   bool noControllingTerminal = false;    // run with no terminal at all (pipes)
 };
@@ -57,6 +57,9 @@ class PtyProgram {
   // Reads whatever output arrives within `quiet` of silence.
   void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
 
+  // The emulator's size now.
+  int Rows() const;
+  int Columns() const;
   // Rows and columns count from 1, as on the PC screen.
   std::string RowText(int row) const;  // UTF-8, whole row
   // All rows, one line each, for failure messages.

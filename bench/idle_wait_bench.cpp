@@ -1,0 +1,59 @@
+// Processor time of a program waiting for a key on a real pseudo-terminal
+// for five seconds; the aim is none at all.
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <thread>
+
+#include "terminal.h"
+#include "terminal_device.h"
+
+namespace {
+
+double ThreadProcessorMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void IdleWaitForKey(benchmark::State& state) {
+  int master = -1, slave = -1;
+  winsize size{25, 80, 0, 0};
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  double processor = 0;
+  {
+    console::Terminal terminal(slave, slave, false);
+    terminal.EnterRawMode();
+    console::TerminalDevice device(terminal, console::ColourMode::kAnsi16);
+    std::deque<console::KeyPress> keys;
+    bool breakPressed = false;
+    for (auto _ : state) {
+      std::thread typist([master] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        if (write(master, "k", 1) != 1) std::abort();
+      });
+      double before = ThreadProcessorMilliseconds();
+      device.Collect(keys, breakPressed, true);
+      processor += ThreadProcessorMilliseconds() - before;
+      typist.join();
+    }
+  }
+  close(slave);
+  close(master);
+  state.counters["processor_ms"] = processor;
+}
+
+BENCHMARK(IdleWaitForKey)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Each frame reports `bytes` sent, `lower_bound` (the UTF-8 bytes of the
+// cells that changed, which any renderer must send) and their `ratio`.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "cp437.h"
+#include "renderer.h"
+#include "screen.h"
+
+namespace {
+
+using console::Cell;
+using console::Colour;
+using console::ColourMode;
+using console::Renderer;
+using console::Screen;
+
+// Shaded artwork with short colour runs, some background changes and a
+// little text: the kind of screen the programs open with.
+Screen BusyArtScreen() {
+  std::mt19937 random(437);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  const std::string shades = "\xB0\xB1\xB2\xDB\xDC\xDF \xFA\xF9";
+  const std::string text = "QOR application generator ";
+  Screen screen;
+  Colour colour{7, false, 0};
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns;) {
+      colour.foreground = static_cast<std::uint8_t>(pick(0, 15));
+      if (pick(0, 3) == 0) colour.background = static_cast<std::uint8_t>(pick(0, 7));
+      bool words = pick(0, 4) == 0;
+      for (int run = pick(3, 10); run > 0 && column <= Screen::kColumns; --run, ++column) {
+        char glyph = words ? text[static_cast<std::size_t>(column) % text.size()]
+                           : shades[static_cast<std::size_t>(pick(0, 8))];
+        screen.At(row, column) = Cell{static_cast<std::uint8_t>(glyph), colour};
+      }
+    }
+  }
+  return screen;
+}
+
+// A repaint changes every cell as far as the terminal knows.
+std::size_t AllCellsBytes(const Screen& screen) {
+  std::size_t bytes = 0;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      bytes += console::Cp437Utf8(screen.At(row, column).glyph).size();
+    }
+  }
+  return bytes;
+}
+
+std::size_t LowerBound(const Screen& before, const Screen& after) {
+  std::size_t bytes = 0;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      if (before.At(row, column) != after.At(row, column)) {
+        bytes += console::Cp437Utf8(after.At(row, column).glyph).size();
+      }
+    }
+  }
+  return bytes;
+}
+
+ColourMode ModeOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? ColourMode::kAnsi16 : ColourMode::kTrueColour;
+}
+
+void Report(benchmark::State& state, std::size_t totalBytes, std::size_t totalLowerBound) {
+  auto average = benchmark::Counter::kAvgIterations;
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(totalBytes), average);
+  state.counters["lower_bound"] = benchmark::Counter(static_cast<double>(totalLowerBound), average);
+  state.counters["ratio"] =
+      totalLowerBound == 0 ? 0.0
+                           : static_cast<double>(totalBytes) / static_cast<double>(totalLowerBound);
+  state.SetLabel(ModeOf(state) == ColourMode::kAnsi16 ? "16 colours" : "24-bit");
+}
+
+// A renderer that shows `screen` already.
+Renderer ShowingScreen(ColourMode mode, const Screen& screen) {
+  Renderer renderer(mode);
+  std::string bytes;
+  renderer.Start(bytes);
+  renderer.Present(screen, bytes);
+  return renderer;
+}
+
+void FullRepaint(benchmark::State& state) {
+  const Screen art = BusyArtScreen();
+  Renderer renderer = ShowingScreen(ModeOf(state), art);
+  std::string bytes;
+  std::size_t total = 0, lowerBound = 0;
+  for (auto _ : state) {
+    bytes.clear();
+    renderer.Invalidate();
+    renderer.Present(art, bytes);
+    total += bytes.size();
+    lowerBound += AllCellsBytes(art);
+  }
+  Report(state, total, lowerBound);
+}
+
+void OneCellChange(benchmark::State& state) {
+  Screen screen = BusyArtScreen();
+  screen.MoveTo(25, 1);
+  Renderer renderer = ShowingScreen(ModeOf(state), screen);
+  std::string bytes;
+  std::size_t total = 0, lowerBound = 0;
+  for (auto _ : state) {
+    Screen before = screen;
+    Cell& cell = screen.At(12, 40);
+    cell.glyph = cell.glyph == 'x' ? 'o' : 'x';
+    bytes.clear();
+    renderer.Present(screen, bytes);
+    total += bytes.size();
+    lowerBound += LowerBound(before, screen);
+  }
+  Report(state, total, lowerBound);
+}
+
+// Scrolls like a reader paging text: a new line of artwork comes in at the
+// bottom each frame.
+void WholeScreenScroll(benchmark::State& state) {
+  const Screen art = BusyArtScreen();
+  Screen screen = art;
+  Renderer renderer = ShowingScreen(ModeOf(state), screen);
+  std::string bytes;
+  std::size_t total = 0, lowerBound = 0;
+  int incoming = 1;
+  for (auto _ : state) {
+    Screen before = screen;
+    screen.MoveTo(25, 1);
+    screen.NewLine();
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      screen.At(25, column) = art.At(incoming, column);
+    }
+    incoming = incoming % Screen::kRows + 1;
+    bytes.clear();
+    renderer.Present(screen, bytes);
+    total += bytes.size();
+    lowerBound += LowerBound(before, screen);
+  }
+  Report(state, total, lowerBound);
+}
+
+void FullScreenClear(benchmark::State& state) {
+  const Screen art = BusyArtScreen();
+  Renderer renderer = ShowingScreen(ModeOf(state), art);
+  std::string bytes;
+  std::size_t total = 0, lowerBound = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bytes.clear();
+    renderer.Present(art, bytes);
+    Screen cleared = art;
+    cleared.SetColour(7, 0);
+    state.ResumeTiming();
+    cleared.ClearScreen();
+    bytes.clear();
+    renderer.Present(cleared, bytes);
+    total += bytes.size();
+    lowerBound += LowerBound(art, cleared);
+  }
+  Report(state, total, lowerBound);
+}
+
+void UnchangedFrame(benchmark::State& state) {
+  const Screen art = BusyArtScreen();
+  Renderer renderer = ShowingScreen(ModeOf(state), art);
+  std::string bytes;
+  std::size_t total = 0;
+  for (auto _ : state) {
+    bytes.clear();
+    renderer.Present(art, bytes);
+    total += bytes.size();
+  }
+  Report(state, total, 0);
+}
+
+BENCHMARK(FullRepaint)->Arg(0)->Arg(1);
+BENCHMARK(OneCellChange)->Arg(0)->Arg(1);
+BENCHMARK(WholeScreenScroll)->Arg(0)->Arg(1);
+BENCHMARK(FullScreenClear)->Arg(0)->Arg(1);
+BENCHMARK(UnchangedFrame)->Arg(0)->Arg(1);
+
+}  // namespace

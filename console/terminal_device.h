@@ -1,0 +1,63 @@
+#pragma once
+// The console device on the real terminal: frames go out through the
+// renderer in one write each, key bytes come in through the key decoder,
+// and the signals the terminal noted (break, resize, stop, continue, end)
+// are acted on whenever keys are collected.
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "device.h"
+#include "key_decoder.h"
+#include "renderer.h"
+#include "terminal.h"
+
+namespace console {
+
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice(Terminal& terminal, ColourMode mode);
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  // Shows `screen`, or the too-small notice while the terminal is smaller
+  // than 80 x 25.
+  void Present(const Screen& screen) override;
+  // Without `wait` it never blocks. With `wait` it blocks in poll() (no
+  // timeout unless a lone Escape waits for the rest of a sequence), so an
+  // idle program uses no processor time. Throws ProgramEnd with 128 plus
+  // the signal number on SIGTERM, SIGHUP, SIGQUIT or a hang-up.
+  void Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) override;
+  // Asks a terminal smaller than 80 x 25 to become 80 x 25.
+  void RequestTextMode() override;
+  // Leaves the last picture with attributes reset, autowrap on and the
+  // cursor shown at the program's cursor. Safe to call twice.
+  void Close();
+
+ private:
+  void Draw(const Screen& screen);
+  void Repaint();
+  bool TooSmall() const;
+  void Send(std::string_view bytes);
+  // True when a break arrived.
+  bool ActOnSignals(bool& breakPressed);
+  void StopForShell();
+  void ResumeFromShell();
+  void ReadInput();
+  void ResolveLoneEscape();
+  bool MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed);
+  std::optional<std::chrono::milliseconds> WaitTimeout() const;
+
+  Terminal& terminal_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::optional<Screen> shown_;  // the last screen presented, for repaints
+  TerminalSize size_;
+  std::chrono::steady_clock::time_point lastInput_;
+  bool started_ = false;
+  bool closed_ = false;
+  bool lost_ = false;  // the terminal is gone; nothing more is written
+};
+
+}  // namespace console

@@ -1,0 +1,374 @@
+// The renderer is judged by what a real terminal emulator shows after its
+// bytes, cell for cell, not by the bytes themselves.
+#include "renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cp437.h"
+#include "emulated_terminal.h"
+#include "screen.h"
+
+namespace {
+
+using console::Cell;
+using console::Colour;
+using console::ColourMode;
+using console::Renderer;
+using console::Screen;
+using console_test::EmulatedTerminal;
+using console_test::ShownCell;
+
+constexpr std::string_view kMarker = "#";
+
+std::string Describe(int row, int column, const Cell& want, const ShownCell& shown) {
+  return "cell " + std::to_string(row) + "," + std::to_string(column) + ": want '" +
+         std::string(console::Cp437Utf8(want.glyph)) + "' " +
+         std::to_string(want.colour.foreground) + (want.colour.blink ? "+blink" : "") + " on " +
+         std::to_string(want.colour.background) + ", shown '" + shown.glyph + "' " +
+         std::to_string(shown.foreground) + (shown.blink ? "+blink" : "") + " on " +
+         std::to_string(shown.background) + (shown.bold ? " bold" : "");
+}
+
+// The emulator's top left 80 x 25 cells and cursor are exactly `screen`.
+::testing::AssertionResult ShowsScreen(const EmulatedTerminal& terminal, const Screen& screen,
+                                       ColourMode mode) {
+  bool rgb = mode == ColourMode::kTrueColour;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& want = screen.At(row, column);
+      ShownCell shown = terminal.CellAt(row, column);
+      bool same = shown.glyph == console::Cp437Utf8(want.glyph) &&
+                  shown.foreground == want.colour.foreground &&
+                  shown.background == want.colour.background && shown.blink == want.colour.blink &&
+                  !shown.bold && shown.foregroundRgb == rgb && shown.backgroundRgb == rgb;
+      if (!same) return ::testing::AssertionFailure() << Describe(row, column, want, shown);
+    }
+  }
+  int column = std::min(screen.Column(), Screen::kColumns);
+  if (terminal.CursorRow() != screen.Row() || terminal.CursorColumn() != column ||
+      terminal.CursorVisible() != screen.CursorVisible()) {
+    return ::testing::AssertionFailure()
+           << "cursor shown at " << terminal.CursorRow() << "," << terminal.CursorColumn()
+           << (terminal.CursorVisible() ? " visible" : " hidden") << ", want " << screen.Row()
+           << "," << column << (screen.CursorVisible() ? " visible" : " hidden");
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Marks the rows below the picture, leaving cursor and pen as they were.
+void MarkRowsBelow(EmulatedTerminal& terminal) {
+  std::string marks =
+      "\x1b"
+      "7\x1b[0;35m";
+  for (int row = Screen::kRows + 1; row <= terminal.Rows(); ++row) {
+    marks += "\x1b[" + std::to_string(row) + "H" + std::string(terminal.Columns(), kMarker[0]);
+  }
+  terminal.Feed(marks +
+                "\x1b"
+                "8");
+}
+
+// Rows below the picture keep their marks (when `marked`); cells right of
+// it are blanks in the terminal's default colours, as the start left them.
+::testing::AssertionResult OutsideUntouched(const EmulatedTerminal& terminal, bool marked) {
+  for (int row = 1; row <= terminal.Rows(); ++row) {
+    for (int column = 1; column <= terminal.Columns(); ++column) {
+      if (row <= Screen::kRows && column <= Screen::kColumns) continue;
+      ShownCell shown = terminal.CellAt(row, column);
+      bool untouched = marked && row > Screen::kRows
+                           ? shown.glyph == kMarker && shown.foreground == 5
+                           : shown.glyph.empty() && shown.background == -1;
+      if (!untouched) {
+        return ::testing::AssertionFailure()
+               << "outside cell " << row << "," << column << " shows '" << shown.glyph << "' on "
+               << shown.background;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A cell byte sent raw would act on the terminal instead of showing.
+::testing::AssertionResult OnlyEscapeAndReturnControls(std::string_view bytes) {
+  for (char byte : bytes) {
+    auto value = static_cast<unsigned char>(byte);
+    if ((value < 0x20 && value != 0x1B && value != '\r') || value == 0x7F) {
+      return ::testing::AssertionFailure() << "control byte " << int{value} << " sent";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// What a shell left on the terminal before the program started.
+std::string ShellHistory(int rows) {
+  std::string history = "\x1b[1;33;44m";
+  for (int row = 1; row < rows; ++row) history += "$ ls -l some/where\r\n";
+  return history + "\x1b[0m$ ";
+}
+
+// One frame's worth of random screen operations: colours, moves, text of
+// any byte (control bytes included), new lines, scroll bursts, clears,
+// cursor visibility and sparse touch-ups.
+void RandomFrame(Screen& screen, std::mt19937& random) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  int operations = pick(1, 6);
+  for (int i = 0; i < operations; ++i) {
+    switch (pick(0, 13)) {
+      case 0:
+      case 1:
+        screen.SetColour(pick(0, 31), pick(0, 7));
+        break;
+      case 2:
+        screen.SetColour(pick(0, 31));
+        break;
+      case 3:
+      case 4:
+        screen.MoveTo(pick(1, 25), pick(1, 80));
+        break;
+      case 5:
+      case 6:
+      case 7: {
+        std::string text(static_cast<std::size_t>(pick(1, 90)), '\0');
+        for (char& byte : text) byte = static_cast<char>(pick(0, 255));
+        screen.WriteText(text);
+        break;
+      }
+      case 8:
+        screen.NewLine();
+        break;
+      case 9: {
+        screen.MoveTo(25, pick(1, 80));
+        int lines = pick(1, 30);
+        for (int line = 0; line < lines; ++line) screen.NewLine();
+        break;
+      }
+      case 10:
+        if (pick(0, 3) == 0) screen.ClearScreen();
+        break;
+      case 11:
+        screen.SetCursorVisible(pick(0, 1) == 1);
+        break;
+      case 12:
+      case 13: {
+        // Sparse changes with short gaps of unchanged cells, as a program
+        // redrawing a screen that differs in a few places makes.
+        int row = pick(1, 25);
+        int first = pick(1, 70);
+        for (int column = first; column <= first + 10; ++column) {
+          if (pick(0, 2) != 0) continue;
+          screen.At(row, column) =
+              Cell{static_cast<std::uint8_t>(pick(0, 255)),
+                   Colour{static_cast<std::uint8_t>(pick(0, 15)), pick(0, 3) == 0,
+                          static_cast<std::uint8_t>(pick(0, 7))}};
+        }
+        break;
+      }
+    }
+  }
+}
+
+struct TerminalSetup {
+  ColourMode mode;
+  int rows;
+  int columns;
+};
+
+std::string Name(const TerminalSetup& setup) {
+  return std::string(setup.mode == ColourMode::kAnsi16 ? "Ansi16" : "TrueColour") + "_" +
+         std::to_string(setup.rows) + "x" + std::to_string(setup.columns);
+}
+
+[[maybe_unused]] void PrintTo(const TerminalSetup& setup, std::ostream* out) {
+  *out << Name(setup);
+}
+
+class RendererRoundTrip : public ::testing::TestWithParam<TerminalSetup> {};
+
+TEST_P(RendererRoundTrip, RandomOperationsShowExactlyTheScreen) {
+  const TerminalSetup setup = GetParam();
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    EmulatedTerminal terminal(setup.rows, setup.columns);
+    terminal.Feed(ShellHistory(setup.rows));
+    Renderer renderer(setup.mode);
+    Screen screen;
+    std::string bytes;
+    renderer.Start(bytes);
+    renderer.Present(screen, bytes);
+    terminal.Feed(bytes);
+    ASSERT_TRUE(ShowsScreen(terminal, screen, setup.mode));
+    ASSERT_TRUE(OutsideUntouched(terminal, false)) << "the start clears the terminal once";
+    MarkRowsBelow(terminal);
+
+    int framesScrolledByTerminal = 0;
+    for (int frame = 1; frame <= 250; ++frame) {
+      RandomFrame(screen, random);
+      bytes.clear();
+      renderer.Present(screen, bytes);
+      terminal.Feed(bytes);
+      if (bytes.find("\x1b[1;25r") != std::string::npos) ++framesScrolledByTerminal;
+      ASSERT_TRUE(OnlyEscapeAndReturnControls(bytes)) << "frame " << frame;
+      ASSERT_TRUE(ShowsScreen(terminal, screen, setup.mode)) << "frame " << frame;
+      ASSERT_TRUE(OutsideUntouched(terminal, true)) << "frame " << frame;
+    }
+    // The scroll path must really have been exercised above.
+    EXPECT_GT(framesScrolledByTerminal, 10);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RendererRoundTrip,
+                         ::testing::Values(TerminalSetup{ColourMode::kAnsi16, 25, 80},
+                                           TerminalSetup{ColourMode::kTrueColour, 25, 80},
+                                           TerminalSetup{ColourMode::kAnsi16, 30, 100},
+                                           TerminalSetup{ColourMode::kTrueColour, 30, 100}),
+                         [](const ::testing::TestParamInfo<TerminalSetup>& param) {
+                           return Name(param.param);
+                         });
+
+// A renderer that has shown `screen` on `terminal`.
+struct Shown {
+  explicit Shown(ColourMode colourMode = ColourMode::kAnsi16, int rows = 25, int columns = 80)
+      : mode(colourMode), terminal(rows, columns), renderer(colourMode) {
+    screen.SetColour(14, 1);
+    screen.ClearScreen();
+    screen.MoveTo(3, 5);
+    screen.WriteText("\xB0\xB1\xB2\xDB ready \x01");
+    screen.SetColour(7, 0);
+    screen.MoveTo(25, 1);
+    Present();
+  }
+  std::string Present() {
+    std::string bytes;
+    renderer.Present(screen, bytes);
+    terminal.Feed(bytes);
+    return bytes;
+  }
+  ColourMode mode;
+  EmulatedTerminal terminal;
+  Renderer renderer;
+  Screen screen;
+};
+
+TEST(Renderer, UnchangedFrameSendsNothing) {
+  Shown shown;
+  EXPECT_EQ(shown.Present(), "");
+  shown.screen.WriteText("x");
+  shown.screen.NewLine();  // a scroll
+  EXPECT_NE(shown.Present(), "");
+  EXPECT_EQ(shown.Present(), "");
+  EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.mode));
+}
+
+TEST(Renderer, OneCellChangeCostsLittle) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"same colour, far from the cursor", [](Screen& s) { s.At(12, 40).glyph = 'x'; }},
+      {"new foreground",
+       [](Screen& s) {
+         s.At(12, 40) = Cell{'x', Colour{12, false, 1}};
+       }},
+      {"new foreground and background",
+       [](Screen& s) {
+         s.At(12, 40) = Cell{'x', Colour{9, false, 4}};
+       }},
+      {"bottom right corner",
+       [](Screen& s) {
+         s.At(25, 80) = Cell{0xB1, Colour{15, false, 0}};
+       }},
+      {"next to the cursor", [](Screen& s) { s.At(25, 2).glyph = 'y'; }},
+      {"cursor moves only", [](Screen& s) { s.MoveTo(1, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shown shown;
+    c.change(shown.screen);
+    std::string bytes = shown.Present();
+    EXPECT_LE(bytes.size(), 24u);
+    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.mode));
+  }
+}
+
+TEST(Renderer, TooSmallTerminalShowsNoticeUntilLargeEnough) {
+  for (auto [rows, columns] : {std::pair(20, 70), std::pair(30, 40), std::pair(24, 80)}) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+    Shown shown;
+    shown.terminal.Resize(rows, columns);
+    std::string notice;
+    shown.renderer.PresentTooSmall(rows, columns, notice);
+    shown.terminal.Feed(notice);
+    std::string text;
+    for (int row = 1; row <= 3; ++row) text += shown.terminal.RowText(row);
+    std::string expected = "This program needs an 80 x 25 terminal; this one is " +
+                           std::to_string(columns) + " x " + std::to_string(rows) + ".";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    std::string again;
+    shown.renderer.PresentTooSmall(rows, columns, again);
+    EXPECT_EQ(again, "");
+
+    shown.terminal.Resize(25, 80);
+    shown.Present();
+    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.mode));
+  }
+}
+
+TEST(Renderer, FinishLeavesTheShellAtTheProgramCursor) {
+  Shown shown(ColourMode::kTrueColour);
+  shown.screen.SetColour(28, 5);  // blinking, bright
+  shown.screen.SetCursorVisible(false);
+  shown.screen.MoveTo(10, 1);
+  shown.screen.WriteText(std::string(80, '='));  // cursor "just past" column 80
+  shown.Present();
+  std::string bytes;
+  shown.renderer.Finish(shown.screen, bytes);
+  shown.terminal.Feed(bytes);
+  EXPECT_TRUE(shown.terminal.CursorVisible());
+  EXPECT_EQ(shown.terminal.CursorRow(), 10);
+  EXPECT_EQ(shown.terminal.CursorColumn(), 80);
+
+  // The shell's own output: plain colours, and autowrap is back.
+  shown.terminal.Feed("$>");
+  ShownCell prompt = shown.terminal.CellAt(10, 80);
+  EXPECT_EQ(prompt.glyph, "$");
+  EXPECT_EQ(prompt.foreground, -1);
+  EXPECT_EQ(prompt.background, -1);
+  EXPECT_FALSE(prompt.blink);
+  EXPECT_EQ(shown.terminal.CellAt(11, 1).glyph, ">");
+}
+
+TEST(Renderer, EmergencyRestoreKeepsTheCursorWhereItIs) {
+  Shown shown(ColourMode::kAnsi16, 30, 100);
+  shown.screen.SetColour(20, 3);
+  shown.screen.SetCursorVisible(false);
+  shown.screen.MoveTo(7, 33);
+  shown.Present();
+  // As if a crash cut a frame short inside a scroll.
+  shown.terminal.Feed("\x1b[1;25r\x1b[7;33H");
+  shown.terminal.Feed(Renderer::EmergencyRestore());
+  EXPECT_TRUE(shown.terminal.CursorVisible());
+  EXPECT_EQ(shown.terminal.CursorRow(), 7);
+  EXPECT_EQ(shown.terminal.CursorColumn(), 33);
+  // The whole terminal scrolls again, and plain colours are back.
+  shown.terminal.Feed("\x1b[30;1Hlast\n");
+  EXPECT_EQ(shown.terminal.CellAt(29, 1).glyph, "l");
+  EXPECT_EQ(shown.terminal.CellAt(29, 1).foreground, -1);
+  EXPECT_FALSE(shown.terminal.CellAt(29, 1).blink);
+}
+
+TEST(Renderer, ColourModeFollowsColorTerm) {
+  EXPECT_EQ(console::ColourModeFor("truecolor"), ColourMode::kTrueColour);
+  EXPECT_EQ(console::ColourModeFor("24bit"), ColourMode::kTrueColour);
+  EXPECT_EQ(console::ColourModeFor("yes"), ColourMode::kAnsi16);
+  EXPECT_EQ(console::ColourModeFor(nullptr), ColourMode::kAnsi16);
+}
+
+}  // namespace

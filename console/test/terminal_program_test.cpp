@@ -1,0 +1,222 @@
+// RunProgram in a child process, on a pseudo-terminal of its own or with no
+// terminal at all: every way a program can end leaves the terminal as the
+// shell had it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The body every child runs: a picture with the cursor hidden, then a wait
+// for a key that ends the program normally.
+void WaitingBody(console::Console& console) {
+  console.SetCursorVisible(false);
+  console.SetColour(14, 1);
+  console.ClearScreen();
+  console.WriteText("READY");
+  console.WaitKey();
+}
+
+// A child running `body` under RunProgram on a fresh pseudo-terminal.
+class ChildOnPty {
+ public:
+  explicit ChildOnPty(void (*body)(console::Console&)) {
+    winsize size{25, 80, 0, 0};
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      _exit(console::RunProgram("probe", console::BreakBehaviour::kEndAtNextKey, body));
+    }
+    tcgetattr(master_, &initial_);
+  }
+  ~ChildOnPty() {
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+
+  // Reads output until it contains `text` at or after `from` (true) or a
+  // few seconds pass.
+  bool ReadUntil(std::string_view text, std::size_t from = 0) {
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (output_.find(text, from) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      ReadSome(50);
+    }
+    return true;
+  }
+  void Signal(int signalNumber) const { kill(pid_, signalNumber); }
+  void Type(std::string_view bytes) const {
+    ASSERT_GT(write(master_, bytes.data(), bytes.size()), 0);
+  }
+  // The raw wait status once the child has ended or stopped.
+  int WaitStatus(bool stopsCount) {
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      ReadSome(10);
+      pid_t done = waitpid(pid_, &status, WNOHANG | (stopsCount ? WUNTRACED : 0));
+      if (done == pid_) {
+        if (!WIFSTOPPED(status)) status_ = status;
+        ReadSome(10);
+        return status;
+      }
+    }
+    ADD_FAILURE() << "the child did not end";
+    return -1;
+  }
+  // The terminal's settings now, compared with those before the child ran.
+  bool SettingsAsBefore() const {
+    termios now{};
+    tcgetattr(master_, &now);
+    return now.c_lflag == initial_.c_lflag && now.c_iflag == initial_.c_iflag;
+  }
+  bool InRawMode() const {
+    termios now{};
+    tcgetattr(master_, &now);
+    return (now.c_lflag & (ECHO | ICANON | ISIG)) == 0;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  void ReadSome(int milliseconds) {
+    pollfd readable{master_, POLLIN, 0};
+    if (poll(&readable, 1, milliseconds) <= 0) return;
+    char chunk[4096];
+    ssize_t got = read(master_, chunk, sizeof chunk);
+    if (got > 0) output_.append(chunk, static_cast<std::size_t>(got));
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  termios initial_{};
+  std::optional<int> status_;
+  std::string output_;
+};
+
+TEST(RunProgram, NoTerminalMeansOneLineOnStandardErrorAndStatusOne) {
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal, so /dev/tty cannot be opened
+    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    bool bodyRan = false;
+    int status = console::RunProgram("probe", console::BreakBehaviour::kEndAtNextKey,
+                                     [&](console::Console&) { bodyRan = true; });
+    _exit(bodyRan ? 99 : status);
+  }
+  close(out[1]);
+  close(err[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  auto readAll = [](int fd) {
+    std::string text;
+    char chunk[512];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
+      text.append(chunk, static_cast<std::size_t>(got));
+    close(fd);
+    return text;
+  };
+  std::string standardOutput = readAll(out[0]);
+  std::string standardError = readAll(err[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(standardOutput, "");
+  EXPECT_EQ(standardError.find('\n'), standardError.size() - 1) << standardError;
+  EXPECT_EQ(standardError.rfind("probe: ", 0), 0u) << standardError;
+}
+
+TEST(RunProgram, EndsCleanlyOnAKey) {
+  ChildOnPty child(WaitingBody);
+  ASSERT_TRUE(child.ReadUntil("READY"));
+  EXPECT_TRUE(child.InRawMode());
+  child.Type("x");
+  int status = child.WaitStatus(false);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(child.SettingsAsBefore());
+  EXPECT_NE(child.Output().find("\x1b[?7h\x1b[?25h"), std::string::npos);
+}
+
+TEST(RunProgram, SignalsFromOutsideRestoreTheTerminal) {
+  struct Case {
+    int signalNumber;
+    bool killed;  // crash signals are raised again; the others end with 128 + signal
+  };
+  for (Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGQUIT, false},
+                 Case{SIGSEGV, true}, Case{SIGABRT, true}, Case{SIGFPE, true}}) {
+    SCOPED_TRACE(strsignal(c.signalNumber));
+    ChildOnPty child(WaitingBody);
+    ASSERT_TRUE(child.ReadUntil("READY"));
+    child.Signal(c.signalNumber);
+    int status = child.WaitStatus(false);
+    if (c.killed) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), c.signalNumber);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signalNumber);
+    }
+    EXPECT_TRUE(child.SettingsAsBefore());
+    std::string after = child.Output().substr(child.Output().find("READY"));
+    EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << "cursor shown again";
+    EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << "autowrap on again";
+  }
+}
+
+TEST(RunProgram, StopHandsTheTerminalBackAndContinueRepaints) {
+  ChildOnPty child(WaitingBody);
+  ASSERT_TRUE(child.ReadUntil("READY"));
+  child.Signal(SIGTSTP);
+  int status = child.WaitStatus(true);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_TRUE(child.SettingsAsBefore());
+  std::size_t seen = child.Output().size();
+
+  child.Signal(SIGCONT);
+  ASSERT_TRUE(child.ReadUntil("\x1b[?7l", seen));
+  ASSERT_TRUE(child.ReadUntil("READY", seen)) << "the picture is repainted";
+  EXPECT_TRUE(child.InRawMode());
+  child.Type("x");
+  status = child.WaitStatus(false);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+void FailingBody(console::Console& console) {
+  console.WriteText("working");
+  throw std::runtime_error("the disk is on fire");
+}
+
+TEST(RunProgram, AnErrorRestoresFirstThenSaysWhat) {
+  ChildOnPty child(FailingBody);
+  int status = child.WaitStatus(false);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(child.SettingsAsBefore());
+  ASSERT_TRUE(child.ReadUntil("probe: the disk is on fire"));
+  const std::string& output = child.Output();
+  EXPECT_LT(output.find("working"), output.find("\x1b[?7h"));
+  EXPECT_LT(output.find("\x1b[?7h"), output.find("probe: the disk is on fire"));
+}
+
+}  // namespace

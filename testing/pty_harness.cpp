@@ -1,0 +1,559 @@
+#include "pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kUnknownColour = -2;
+// Bounds every wait the harness does on its own behalf.
+constexpr milliseconds kWriteTimeout{5000};
+constexpr milliseconds kDrainQuiet{50};
+constexpr milliseconds kDrainLimit{1000};
+constexpr milliseconds kSettleLimit{5000};
+
+[[noreturn]] void FailWithErrno(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// The VGA text palette in PC colour order, as 0xRRGGBB.
+constexpr std::array<std::uint32_t, 16> kVgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// ANSI numbers red, green, blue as bits 0, 1, 2; the PC numbers blue,
+// green, red. The bright bit is bit 3 in both.
+int AnsiToPc(int ansi) {
+  int swapped = ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
+  return (ansi & 8) | swapped;
+}
+
+int PcColourOf(const VTermColor& colour, bool isDefault) {
+  if (isDefault) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    return colour.indexed.idx < 16 ? AnsiToPc(colour.indexed.idx) : kUnknownColour;
+  }
+  std::uint32_t rgb = (std::uint32_t{colour.rgb.red} << 16) |
+                      (std::uint32_t{colour.rgb.green} << 8) | colour.rgb.blue;
+  auto found = std::find(kVgaPalette.begin(), kVgaPalette.end(), rgb);
+  if (found == kVgaPalette.end()) return kUnknownColour;
+  return static_cast<int>(found - kVgaPalette.begin());
+}
+
+// Kept apart from the console's own encoder on purpose: the harness is the
+// oracle, so it must not share a fault with the code under test.
+void AppendUtf8(std::string& out, std::uint32_t codePoint) {
+  auto byte = [&](std::uint32_t value) { out.push_back(static_cast<char>(value)); };
+  if (codePoint < 0x80) {
+    byte(codePoint);
+  } else if (codePoint < 0x800) {
+    byte(0xC0 | (codePoint >> 6));
+    byte(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    byte(0xE0 | (codePoint >> 12));
+    byte(0x80 | ((codePoint >> 6) & 0x3F));
+    byte(0x80 | (codePoint & 0x3F));
+  } else {
+    byte(0xF0 | (codePoint >> 18));
+    byte(0x80 | ((codePoint >> 12) & 0x3F));
+    byte(0x80 | ((codePoint >> 6) & 0x3F));
+    byte(0x80 | (codePoint & 0x3F));
+  }
+}
+
+std::string GlyphOf(const VTermScreenCell& cell) {
+  // The right half of a double-width character has no glyph of its own.
+  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return "";
+  if (cell.chars[0] == 0) return " ";
+  std::string glyph;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    AppendUtf8(glyph, cell.chars[i]);
+  }
+  return glyph;
+}
+
+// What is left until `deadline`, rounded up, but at most `most`: waits go
+// in short slices so that a condition is looked at again soon.
+milliseconds Slice(Clock::time_point deadline, milliseconds most) {
+  auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+  return std::clamp(left, milliseconds(0), most);
+}
+
+int DecodeWaitStatus(int status) {
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+std::string NameOf(std::string_view entry) { return std::string(entry.substr(0, entry.find('='))); }
+
+// The inherited environment with the terminal's own variables replaced, so
+// the program sees the terminal the test asked for and not the one the
+// tests happen to run in.
+std::vector<std::string> BuildEnvironment(const PtyOptions& options) {
+  std::vector<std::string> dropped = {"TERM", "COLORTERM", "COLUMNS", "LINES"};
+  for (const std::string& extra : options.environment) dropped.push_back(NameOf(extra));
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::find(dropped.begin(), dropped.end(), NameOf(*entry)) == dropped.end()) {
+      result.emplace_back(*entry);
+    }
+  }
+  if (!options.term.empty()) result.push_back("TERM=" + options.term);
+  if (!options.colorTerm.empty()) result.push_back("COLORTERM=" + options.colorTerm);
+  result.insert(result.end(), options.environment.begin(), options.environment.end());
+  return result;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Everything the child needs, built before fork so that the child only
+// calls system functions.
+struct ChildPlan {
+  std::vector<std::string> argv;
+  std::vector<std::string> environment;
+  std::vector<char*> argvPointers;
+  std::vector<char*> environmentPointers;
+  std::string workingDirectory;
+};
+
+ChildPlan PlanChild(const PtyOptions& options) {
+  if (options.argv.empty()) throw std::invalid_argument("PtyOptions::argv is empty");
+  ChildPlan plan{options.argv, BuildEnvironment(options), {}, {}, options.workingDirectory};
+  plan.argvPointers = PointersTo(plan.argv);
+  plan.environmentPointers = PointersTo(plan.environment);
+  return plan;
+}
+
+void WriteToStderr(const char* text) {
+  ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+// Runs in the child: the test process may ignore or block signals that the
+// program must meet with their default meaning.
+[[noreturn]] void ExecChild(ChildPlan& plan) {
+  for (int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGHUP, SIGTERM,
+                           SIGCHLD, SIGWINCH, SIGCONT}) {
+    signal(signalNumber, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Crash tests must not leave core files behind.
+  rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  if (!plan.workingDirectory.empty() && chdir(plan.workingDirectory.c_str()) != 0) {
+    WriteToStderr("pty harness: cannot enter the working directory\n");
+    _exit(126);
+  }
+  execvpe(plan.argvPointers[0], plan.argvPointers.data(), plan.environmentPointers.data());
+  WriteToStderr("pty harness: cannot run ");
+  WriteToStderr(plan.argvPointers[0]);
+  WriteToStderr("\n");
+  _exit(127);
+}
+
+void SetFlags(int fd, int statusFlags) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | statusFlags);
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+}  // namespace
+
+struct PtyProgram::Impl {
+  // A descriptor the program's output arrives on.
+  struct Source {
+    int fd = -1;
+    bool open = false;
+    bool feedsEmulator = false;
+    std::string* text = nullptr;
+  };
+
+  PtyOptions options;
+  pid_t child = -1;
+  int terminalFd = -1;  // the pty master; -1 when run without a terminal
+  Source output;
+  Source errors;
+  VTerm* emulator = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermScreenCallbacks callbacks{};
+  bool cursorVisible = true;
+  std::string outputText;
+  std::string errorText;
+  termios startSettings{};
+  std::optional<int> exitStatus;
+
+  explicit Impl(PtyOptions chosen) : options(std::move(chosen)) {
+    CreateEmulator();
+    try {
+      if (options.noControllingTerminal) {
+        StartWithoutTerminal();
+      } else {
+        StartInTerminal();
+      }
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+
+  ~Impl() { Release(); }
+
+  void Release() {
+    if (child > 0 && !exitStatus) {
+      // The child leads its own process group; take any helpers it left along.
+      kill(-child, SIGKILL);
+      kill(child, SIGKILL);
+      while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (terminalFd >= 0) close(terminalFd);
+    // With a terminal, the output arrives on the master itself.
+    if (output.fd >= 0 && output.fd != terminalFd) close(output.fd);
+    if (errors.fd >= 0) close(errors.fd);
+    vterm_free(emulator);
+  }
+
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  void CreateEmulator() {
+    emulator = vterm_new(options.rows, options.columns);
+    vterm_set_utf8(emulator, 1);
+    vterm_output_set_callback(emulator, &Impl::OnEmulatorReply, this);
+    screen = vterm_obtain_screen(emulator);
+    // With the alternate screen available, a program that draws there loses
+    // its picture at exit, as it would in a real terminal.
+    vterm_screen_enable_altscreen(screen, 1);
+    callbacks.settermprop = &Impl::OnTerminalProperty;
+    vterm_screen_set_callbacks(screen, &callbacks, this);
+    vterm_screen_reset(screen, 1);
+  }
+
+  // Answers to the program's queries (cursor position, device attributes).
+  static void OnEmulatorReply(const char* bytes, size_t length, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    if (self->terminalFd < 0) return;
+    ssize_t ignored = write(self->terminalFd, bytes, length);
+    (void)ignored;
+  }
+
+  static int OnTerminalProperty(VTermProp property, VTermValue* value, void* user) {
+    if (property == VTERM_PROP_CURSORVISIBLE)
+      static_cast<Impl*>(user)->cursorVisible = value->boolean != 0;
+    return 1;
+  }
+
+  void StartInTerminal() {
+    winsize size{static_cast<unsigned short>(options.rows),
+                 static_cast<unsigned short>(options.columns), 0, 0};
+    ChildPlan plan = PlanChild(options);
+    int slave = -1;
+    if (openpty(&terminalFd, &slave, nullptr, nullptr, &size) != 0) FailWithErrno("openpty");
+    tcgetattr(slave, &startSettings);
+    child = fork();
+    if (child < 0) {
+      int forkError = errno;
+      close(slave);
+      errno = forkError;
+      FailWithErrno("fork");
+    }
+    if (child == 0) {
+      close(terminalFd);
+      if (login_tty(slave) != 0) _exit(126);
+      ExecChild(plan);
+    }
+    close(slave);
+    SetFlags(terminalFd, O_NONBLOCK);
+    output = Source{terminalFd, true, true, &outputText};
+  }
+
+  void StartWithoutTerminal() {
+    ChildPlan plan = PlanChild(options);
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) FailWithErrno("pipe");
+    child = fork();
+    if (child < 0) FailWithErrno("fork");
+    if (child == 0) {
+      // A new session has no controlling terminal, so /dev/tty cannot open.
+      setsid();
+      int devNull = open("/dev/null", O_RDONLY);
+      dup2(devNull, STDIN_FILENO);
+      dup2(outPipe[1], STDOUT_FILENO);
+      dup2(errPipe[1], STDERR_FILENO);
+      ExecChild(plan);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    SetFlags(outPipe[0], O_NONBLOCK);
+    SetFlags(errPipe[0], O_NONBLOCK);
+    output = Source{outPipe[0], true, true, &outputText};
+    errors = Source{errPipe[0], true, false, &errorText};
+  }
+
+  bool AnySourceOpen() const { return output.open || errors.open; }
+
+  // Reads what is there without waiting; true if anything arrived.
+  bool ReadFrom(Source& source) {
+    bool arrived = false;
+    char buffer[4096];
+    for (;;) {
+      ssize_t count = read(source.fd, buffer, sizeof buffer);
+      if (count > 0) {
+        arrived = true;
+        source.text->append(buffer, static_cast<size_t>(count));
+        if (source.feedsEmulator) vterm_input_write(emulator, buffer, static_cast<size_t>(count));
+        continue;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      // EIO is how a pty master reports that the program's side has closed.
+      if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) source.open = false;
+      return arrived;
+    }
+  }
+
+  // Waits up to `timeout` for output and reads it; true if anything arrived.
+  bool Pump(milliseconds timeout) {
+    std::vector<pollfd> watched;
+    std::vector<Source*> sources;
+    for (Source* source : {&output, &errors}) {
+      if (!source->open) continue;
+      watched.push_back(pollfd{source->fd, POLLIN, 0});
+      sources.push_back(source);
+    }
+    if (watched.empty()) {
+      std::this_thread::sleep_for(timeout);
+      return false;
+    }
+    int ready = poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
+    if (ready <= 0) return false;
+    bool arrived = false;
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+      if (watched[i].revents != 0) arrived = ReadFrom(*sources[i]) || arrived;
+    }
+    return arrived;
+  }
+
+  void Reap() {
+    if (exitStatus || child <= 0) return;
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) exitStatus = DecodeWaitStatus(status);
+  }
+
+  // After the end: takes the last output, bounded in case a helper the
+  // program started still holds the terminal open.
+  void Drain() {
+    auto limit = Clock::now() + kDrainLimit;
+    while (AnySourceOpen() && Clock::now() < limit) {
+      if (!Pump(kDrainQuiet)) break;
+    }
+  }
+
+  void WriteAll(std::string_view bytes) {
+    auto deadline = Clock::now() + kWriteTimeout;
+    while (!bytes.empty()) {
+      ssize_t count = write(terminalFd, bytes.data(), bytes.size());
+      if (count > 0) {
+        bytes.remove_prefix(static_cast<size_t>(count));
+        continue;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        FailWithErrno("writing to the terminal");
+      if (Clock::now() > deadline) throw std::runtime_error("the program does not read its input");
+      // The input queue is full: let the program run on by taking its output.
+      Pump(milliseconds(10));
+    }
+  }
+
+  VTermPos CheckedPosition(int row, int column) const {
+    int rows = 0;
+    int columns = 0;
+    vterm_get_size(emulator, &rows, &columns);
+    if (row < 1 || row > rows || column < 1 || column > columns) {
+      throw std::out_of_range("cell " + std::to_string(row) + "," + std::to_string(column) +
+                              " is outside the terminal");
+    }
+    return VTermPos{row - 1, column - 1};
+  }
+
+  VTermPos CursorPosition() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(emulator), &position);
+    return position;
+  }
+};
+
+PtyProgram::PtyProgram(PtyOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+PtyProgram::~PtyProgram() = default;
+
+void PtyProgram::Type(std::string_view bytes) {
+  if (impl_->terminalFd < 0)
+    throw std::logic_error("the program runs without a terminal to type into");
+  impl_->WriteAll(bytes);
+}
+
+void PtyProgram::Resize(int rows, int columns) {
+  if (impl_->terminalFd < 0)
+    throw std::logic_error("the program runs without a terminal to resize");
+  // Output drawn for the old size belongs to the old size.
+  impl_->Pump(milliseconds(0));
+  vterm_set_size(impl_->emulator, rows, columns);
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  if (ioctl(impl_->terminalFd, TIOCSWINSZ, &size) != 0) FailWithErrno("TIOCSWINSZ");
+}
+
+void PtyProgram::Signal(int signalNumber) {
+  impl_->Reap();
+  // Once reaped, the process number may already belong to someone else.
+  if (impl_->exitStatus) return;
+  kill(impl_->child, signalNumber);
+}
+
+bool PtyProgram::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
+    // Nothing more can arrive: no point in waiting out the timeout.
+    if (!impl_->AnySourceOpen()) return false;
+    impl_->Pump(Slice(deadline, milliseconds(50)));
+  }
+}
+
+bool PtyProgram::WaitForText(int row, std::string_view utf8, std::chrono::milliseconds timeout) {
+  return WaitUntil([&] { return RowText(row).find(utf8) != std::string::npos; }, timeout);
+}
+
+void PtyProgram::Settle(std::chrono::milliseconds quiet) {
+  auto limit = Clock::now() + kSettleLimit;
+  while (impl_->Pump(quiet) && Clock::now() < limit) {
+  }
+}
+
+int PtyProgram::Rows() const {
+  int rows = 0;
+  int columns = 0;
+  vterm_get_size(impl_->emulator, &rows, &columns);
+  return rows;
+}
+
+int PtyProgram::Columns() const {
+  int rows = 0;
+  int columns = 0;
+  vterm_get_size(impl_->emulator, &rows, &columns);
+  return columns;
+}
+
+std::string PtyProgram::RowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= Columns(); ++column) text += CellAt(row, column).glyph;
+  return text;
+}
+
+std::string PtyProgram::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= Rows(); ++row) {
+    std::string line = RowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  return text;
+}
+
+ShownCell PtyProgram::CellAt(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(impl_->screen, impl_->CheckedPosition(row, column), &cell);
+  ShownCell shown;
+  shown.glyph = GlyphOf(cell);
+  shown.foreground = PcColourOf(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  shown.background = PcColourOf(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  shown.blink = cell.attrs.blink != 0;
+  shown.bold = cell.attrs.bold != 0;
+  return shown;
+}
+
+int PtyProgram::CursorRow() const { return impl_->CursorPosition().row + 1; }
+
+int PtyProgram::CursorColumn() const { return impl_->CursorPosition().col + 1; }
+
+bool PtyProgram::CursorVisible() const { return impl_->cursorVisible; }
+
+std::optional<int> PtyProgram::WaitExit(std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    impl_->Reap();
+    if (impl_->exitStatus) {
+      impl_->Drain();
+      return impl_->exitStatus;
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    impl_->Pump(Slice(deadline, milliseconds(20)));
+  }
+}
+
+termios PtyProgram::Settings() const {
+  if (impl_->terminalFd < 0) throw std::logic_error("the program runs without a terminal");
+  termios settings{};
+  if (tcgetattr(impl_->terminalFd, &settings) != 0) FailWithErrno("tcgetattr");
+  return settings;
+}
+
+termios PtyProgram::SettingsAtStart() const {
+  if (impl_->terminalFd < 0) throw std::logic_error("the program runs without a terminal");
+  return impl_->startSettings;
+}
+
+void PtyProgram::DrawLocally(std::string_view bytes) {
+  vterm_input_write(impl_->emulator, bytes.data(), bytes.size());
+}
+
+const std::string& PtyProgram::Output() const { return impl_->outputText; }
+
+std::string PtyProgram::ErrorOutput() const { return impl_->errorText; }
+
+std::string ProgramPath(const char* environmentVariable) {
+  const char* path = std::getenv(environmentVariable);
+  if (path == nullptr || *path == '\0') {
+    throw std::runtime_error(
+        std::string(environmentVariable) +
+        " is not set; run the tests through ctest, which sets it to the built program");
+  }
+  if (access(path, X_OK) != 0) {
+    throw std::runtime_error(std::string(environmentVariable) + " names " + path +
+                             ", which is not an executable program");
+  }
+  return path;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,108 @@
+// The terminal comes back as it was, whichever way the program leaves it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+
+#include "probe_expectations.h"
+#include "pty_harness.h"
+
+namespace testing_support {
+namespace {
+
+struct WayOut {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::function<void(PtyProgram&)> leave;
+  int exitStatus;
+  // Where the probe's "after" lands once RunProgram has returned; row 0
+  // for a crash, which leaves no chance to write anything.
+  int afterRow;
+  int afterColumn;
+};
+
+std::function<void(PtyProgram&)> Typing(std::string keys) {
+  return [keys](PtyProgram& program) { program.Type(keys); };
+}
+
+std::function<void(PtyProgram&)> Sending(int signalNumber) {
+  return [signalNumber](PtyProgram& program) { program.Signal(signalNumber); };
+}
+
+bool InRawMode(const PtyProgram& program) {
+  termios now = program.Settings();
+  return (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+bool Restored(const PtyProgram& program) {
+  termios now = program.Settings();
+  termios before = program.SettingsAtStart();
+  return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag && program.CursorVisible();
+}
+
+TEST(ConsoleRestore, EveryWayOutGivesTheTerminalBack) {
+  const std::vector<WayOut> waysOut = {
+      {"normal end", {}, Typing("q"), 0, kProbeEndRow, 1},
+      {"break, end at the next key", {}, Typing("\x03"), 0, kProbeEchoRow, 6},
+      {"break, caret", {"caret"}, Typing("\x03"), 255, kProbeEchoRow + 1, 1},
+      {"SIGTERM", {}, Sending(SIGTERM), 128 + SIGTERM, kProbeEchoRow, 6},
+      {"SIGHUP", {}, Sending(SIGHUP), 128 + SIGHUP, kProbeEchoRow, 6},
+      {"SIGQUIT", {}, Sending(SIGQUIT), 128 + SIGQUIT, kProbeEchoRow, 6},
+      {"crash by SIGSEGV", {}, Typing("S"), 128 + SIGSEGV, 0, 0},
+      {"crash by SIGABRT", {}, Typing("A"), 128 + SIGABRT, 0, 0},
+  };
+  for (const WayOut& wayOut : waysOut) {
+    SCOPED_TRACE(wayOut.name);
+    PtyProgram program(ProbeOptions(wayOut.arguments));
+    ExpectProbePicture(program);
+    ASSERT_TRUE(InRawMode(program));
+    wayOut.leave(program);
+    EXPECT_EQ(program.WaitExit(), wayOut.exitStatus);
+    ExpectSameSettings(program.Settings(), program.SettingsAtStart());
+    EXPECT_TRUE(program.CursorVisible());
+    // The main screen keeps the last picture.
+    EXPECT_EQ(program.RowText(1), ProbePictureRows(25, 80)[0]);
+    if (wayOut.afterRow == 0) continue;
+    // What follows the program continues at its cursor, in plain colours.
+    ShownCell after = program.CellAt(wayOut.afterRow, wayOut.afterColumn);
+    EXPECT_EQ(program.RowText(wayOut.afterRow)
+                  .substr(static_cast<std::size_t>(wayOut.afterColumn - 1), 5),
+              "after")
+        << program.ScreenText();
+    EXPECT_EQ(after.foreground, -1);
+    EXPECT_EQ(after.background, -1);
+    EXPECT_FALSE(after.blink);
+  }
+}
+
+TEST(ConsoleRestore, StopGivesTheTerminalBackAndContinueRepaints) {
+  PtyProgram program(ProbeOptions());
+  ExpectProbePicture(program);
+  program.Signal(SIGTSTP);
+  ASSERT_TRUE(program.WaitUntil([&] { return Restored(program); }));
+  ExpectSameSettings(program.Settings(), program.SettingsAtStart());
+  // The shell draws over the picture while the job is stopped.
+  program.DrawLocally("\x1b[0m\x1b[H\x1b[2J$ fg");
+  program.Signal(SIGCONT);
+  ExpectProbePicture(program);
+  ExpectProbeColours(program);
+  EXPECT_TRUE(InRawMode(program));
+  EXPECT_FALSE(program.CursorVisible());
+  program.Type("\x1a");
+  EXPECT_TRUE(program.WaitForText(kProbeEchoRow, "keys: 26 ")) << program.ScreenText();
+}
+
+TEST(ConsoleRestore, WithoutATerminalSaysSoInOneLineAndFails) {
+  PtyOptions options = ProbeOptions();
+  options.noControllingTerminal = true;
+  PtyProgram program(options);
+  EXPECT_EQ(program.WaitExit(), 1);
+  std::string message = program.ErrorOutput();
+  EXPECT_GT(message.size(), 1u);
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_EQ(message.back(), '\n');
+}
+
+}  // namespace
+}  // namespace testing_support
