@@ -1,0 +1,68 @@
+#pragma once
+// The application form file: created or emptied when the kind is chosen,
+// written piece by piece after the last answer, closed at the program's end.
+#include <exception>
+#include <filesystem>
+#include <string_view>
+
+#include "answers.h"
+#include "kind.h"
+
+namespace appgen {
+
+// Where in the file's life an operation failed; shown in the error report
+// so that a user's report tells which operation it was.
+namespace form_step {
+inline constexpr int kCreate = 1;
+// Writing line n of the form (1-5 the header, 6 on the answers) is step
+// kFirstLine + n - 1.
+inline constexpr int kFirstLine = 11;
+inline constexpr int kClose = 30;
+}  // namespace form_step
+
+// A failing file operation, with the program's error number for it.
+class FormFileError : public std::exception {
+ public:
+  FormFileError(int errorNumber, int step) : errorNumber_(errorNumber), step_(step) {}
+  int ErrorNumber() const { return errorNumber_; }
+  int Step() const { return step_; }
+  const char* what() const noexcept override { return "form file operation failed"; }
+
+ private:
+  int errorNumber_;
+  int step_;
+};
+
+// The program's error number for an errno value.
+int ErrorNumberFor(int errnoValue);
+
+std::string_view FormFileName(Kind kind);
+
+// Owns the open form; the destructor closes it quietly (break and error
+// paths), Close() closes it and reports a failure.
+class FormFile {
+ public:
+  FormFile() = default;
+  explicit FormFile(int descriptor) : descriptor_(descriptor) {}
+  FormFile(FormFile&& other) noexcept;
+  FormFile& operator=(FormFile&& other) noexcept;
+  FormFile(const FormFile&) = delete;
+  FormFile& operator=(const FormFile&) = delete;
+  ~FormFile();
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // Writes all of `bytes`; throws FormFileError with `step` on failure.
+  void Write(std::string_view bytes, int step);
+  void Close();
+
+ private:
+  int descriptor_ = -1;
+};
+
+// Opens the kind's form in `directory` (empty: the current directory),
+// emptying an existing one.
+FormFile CreateFormFile(Kind kind, const std::filesystem::path& directory = {});
+// Writes the header and the kind's answer lines.
+void WriteFormFile(FormFile& file, Kind kind, const Answers& answers);
+
+}  // namespace appgen
