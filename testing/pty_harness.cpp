@@ -8,13 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
-#include <vterm.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -28,7 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kUnknownColour = -2;
 // Bounds every wait the harness does on its own behalf.
 constexpr milliseconds kWriteTimeout{5000};
 constexpr milliseconds kDrainQuiet{50};
@@ -37,62 +33,6 @@ constexpr milliseconds kSettleLimit{5000};
 
 [[noreturn]] void FailWithErrno(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-// The VGA text palette in PC colour order, as 0xRRGGBB.
-constexpr std::array<std::uint32_t, 16> kVgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-// ANSI numbers red, green, blue as bits 0, 1, 2; the PC numbers blue,
-// green, red. The bright bit is bit 3 in both.
-int AnsiToPc(int ansi) {
-  int swapped = ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
-  return (ansi & 8) | swapped;
-}
-
-int PcColourOf(const VTermColor& colour, bool isDefault) {
-  if (isDefault) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) {
-    return colour.indexed.idx < 16 ? AnsiToPc(colour.indexed.idx) : kUnknownColour;
-  }
-  std::uint32_t rgb = (std::uint32_t{colour.rgb.red} << 16) |
-                      (std::uint32_t{colour.rgb.green} << 8) | colour.rgb.blue;
-  auto found = std::find(kVgaPalette.begin(), kVgaPalette.end(), rgb);
-  if (found == kVgaPalette.end()) return kUnknownColour;
-  return static_cast<int>(found - kVgaPalette.begin());
-}
-
-// Kept apart from the console's own encoder on purpose: the harness is the
-// oracle, so it must not share a fault with the code under test.
-void AppendUtf8(std::string& out, std::uint32_t codePoint) {
-  auto byte = [&](std::uint32_t value) { out.push_back(static_cast<char>(value)); };
-  if (codePoint < 0x80) {
-    byte(codePoint);
-  } else if (codePoint < 0x800) {
-    byte(0xC0 | (codePoint >> 6));
-    byte(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    byte(0xE0 | (codePoint >> 12));
-    byte(0x80 | ((codePoint >> 6) & 0x3F));
-    byte(0x80 | (codePoint & 0x3F));
-  } else {
-    byte(0xF0 | (codePoint >> 18));
-    byte(0x80 | ((codePoint >> 12) & 0x3F));
-    byte(0x80 | ((codePoint >> 6) & 0x3F));
-    byte(0x80 | (codePoint & 0x3F));
-  }
-}
-
-std::string GlyphOf(const VTermScreenCell& cell) {
-  // The right half of a double-width character has no glyph of its own.
-  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return "";
-  if (cell.chars[0] == 0) return " ";
-  std::string glyph;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    AppendUtf8(glyph, cell.chars[i]);
-  }
-  return glyph;
 }
 
 // What is left until `deadline`, rounded up, but at most `most`: waits go
@@ -198,21 +138,20 @@ struct PtyProgram::Impl {
   };
 
   PtyOptions options;
+  EmulatedTerminal emulator;
   pid_t child = -1;
   int terminalFd = -1;  // the pty master; -1 when run without a terminal
   Source output;
   Source errors;
-  VTerm* emulator = nullptr;
-  VTermScreen* screen = nullptr;
-  VTermScreenCallbacks callbacks{};
-  bool cursorVisible = true;
   std::string outputText;
   std::string errorText;
   termios startSettings{};
   std::optional<int> exitStatus;
 
-  explicit Impl(PtyOptions chosen) : options(std::move(chosen)) {
-    CreateEmulator();
+  explicit Impl(PtyOptions chosen)
+      : options(std::move(chosen)),
+        emulator(options.rows, options.columns,
+                 [this](std::string_view reply) { AnswerQuery(reply); }) {
     try {
       if (options.noControllingTerminal) {
         StartWithoutTerminal();
@@ -239,37 +178,16 @@ struct PtyProgram::Impl {
     // With a terminal, the output arrives on the master itself.
     if (output.fd >= 0 && output.fd != terminalFd) close(output.fd);
     if (errors.fd >= 0) close(errors.fd);
-    vterm_free(emulator);
   }
 
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  void CreateEmulator() {
-    emulator = vterm_new(options.rows, options.columns);
-    vterm_set_utf8(emulator, 1);
-    vterm_output_set_callback(emulator, &Impl::OnEmulatorReply, this);
-    screen = vterm_obtain_screen(emulator);
-    // With the alternate screen available, a program that draws there loses
-    // its picture at exit, as it would in a real terminal.
-    vterm_screen_enable_altscreen(screen, 1);
-    callbacks.settermprop = &Impl::OnTerminalProperty;
-    vterm_screen_set_callbacks(screen, &callbacks, this);
-    vterm_screen_reset(screen, 1);
-  }
-
-  // Answers to the program's queries (cursor position, device attributes).
-  static void OnEmulatorReply(const char* bytes, size_t length, void* user) {
-    auto* self = static_cast<Impl*>(user);
-    if (self->terminalFd < 0) return;
-    ssize_t ignored = write(self->terminalFd, bytes, length);
+  // The emulator's answers to the program's queries go back as its input.
+  void AnswerQuery(std::string_view reply) {
+    if (terminalFd < 0) return;
+    ssize_t ignored = write(terminalFd, reply.data(), reply.size());
     (void)ignored;
-  }
-
-  static int OnTerminalProperty(VTermProp property, VTermValue* value, void* user) {
-    if (property == VTERM_PROP_CURSORVISIBLE)
-      static_cast<Impl*>(user)->cursorVisible = value->boolean != 0;
-    return 1;
   }
 
   void StartInTerminal() {
@@ -330,8 +248,9 @@ struct PtyProgram::Impl {
       ssize_t count = read(source.fd, buffer, sizeof buffer);
       if (count > 0) {
         arrived = true;
-        source.text->append(buffer, static_cast<size_t>(count));
-        if (source.feedsEmulator) vterm_input_write(emulator, buffer, static_cast<size_t>(count));
+        std::string_view bytes(buffer, static_cast<size_t>(count));
+        source.text->append(bytes);
+        if (source.feedsEmulator) emulator.Feed(bytes);
         continue;
       }
       if (count < 0 && errno == EINTR) continue;
@@ -394,23 +313,6 @@ struct PtyProgram::Impl {
       Pump(milliseconds(10));
     }
   }
-
-  VTermPos CheckedPosition(int row, int column) const {
-    int rows = 0;
-    int columns = 0;
-    vterm_get_size(emulator, &rows, &columns);
-    if (row < 1 || row > rows || column < 1 || column > columns) {
-      throw std::out_of_range("cell " + std::to_string(row) + "," + std::to_string(column) +
-                              " is outside the terminal");
-    }
-    return VTermPos{row - 1, column - 1};
-  }
-
-  VTermPos CursorPosition() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(emulator), &position);
-    return position;
-  }
 };
 
 PtyProgram::PtyProgram(PtyOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -428,7 +330,7 @@ void PtyProgram::Resize(int rows, int columns) {
     throw std::logic_error("the program runs without a terminal to resize");
   // Output drawn for the old size belongs to the old size.
   impl_->Pump(milliseconds(0));
-  vterm_set_size(impl_->emulator, rows, columns);
+  impl_->emulator.Resize(rows, columns);
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   if (ioctl(impl_->terminalFd, TIOCSWINSZ, &size) != 0) FailWithErrno("TIOCSWINSZ");
 }
@@ -461,25 +363,11 @@ void PtyProgram::Settle(std::chrono::milliseconds quiet) {
   }
 }
 
-int PtyProgram::Rows() const {
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(impl_->emulator, &rows, &columns);
-  return rows;
-}
+int PtyProgram::Rows() const { return impl_->emulator.Rows(); }
 
-int PtyProgram::Columns() const {
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(impl_->emulator, &rows, &columns);
-  return columns;
-}
+int PtyProgram::Columns() const { return impl_->emulator.Columns(); }
 
-std::string PtyProgram::RowText(int row) const {
-  std::string text;
-  for (int column = 1; column <= Columns(); ++column) text += CellAt(row, column).glyph;
-  return text;
-}
+std::string PtyProgram::RowText(int row) const { return impl_->emulator.RowText(row); }
 
 std::string PtyProgram::ScreenText() const {
   std::string text;
@@ -492,22 +380,14 @@ std::string PtyProgram::ScreenText() const {
 }
 
 ShownCell PtyProgram::CellAt(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(impl_->screen, impl_->CheckedPosition(row, column), &cell);
-  ShownCell shown;
-  shown.glyph = GlyphOf(cell);
-  shown.foreground = PcColourOf(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-  shown.background = PcColourOf(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-  shown.blink = cell.attrs.blink != 0;
-  shown.bold = cell.attrs.bold != 0;
-  return shown;
+  return impl_->emulator.CellAt(row, column);
 }
 
-int PtyProgram::CursorRow() const { return impl_->CursorPosition().row + 1; }
+int PtyProgram::CursorRow() const { return impl_->emulator.CursorRow(); }
 
-int PtyProgram::CursorColumn() const { return impl_->CursorPosition().col + 1; }
+int PtyProgram::CursorColumn() const { return impl_->emulator.CursorColumn(); }
 
-bool PtyProgram::CursorVisible() const { return impl_->cursorVisible; }
+bool PtyProgram::CursorVisible() const { return impl_->emulator.CursorVisible(); }
 
 std::optional<int> PtyProgram::WaitExit(std::chrono::milliseconds timeout) {
   auto deadline = Clock::now() + timeout;
@@ -534,9 +414,7 @@ termios PtyProgram::SettingsAtStart() const {
   return impl_->startSettings;
 }
 
-void PtyProgram::DrawLocally(std::string_view bytes) {
-  vterm_input_write(impl_->emulator, bytes.data(), bytes.size());
-}
+void PtyProgram::DrawLocally(std::string_view bytes) { impl_->emulator.Feed(bytes); }
 
 const std::string& PtyProgram::Output() const { return impl_->outputText; }
 

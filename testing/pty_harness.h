@@ -12,19 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace testing_support {
+#include "emulated_terminal.h"
 
-// A cell as the emulator shows it. Colours are PC colour numbers (0-15
-// foreground, 0-7 background expected), recovered from the 16 ANSI colours
-// or from the 24-bit VGA palette; -1 is the terminal's default colour and
-// -2 a colour in neither palette.
-struct ShownCell {
-  std::string glyph;  // UTF-8; " " for an empty cell
-  int foreground = -1;
-  int background = -1;
-  bool blink = false;
-  bool bold = false;
-};
+namespace testing_support {
 
 struct PtyOptions {
   std::vector<std::string> argv;  // argv[0] is the program path

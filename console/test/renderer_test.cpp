@@ -21,8 +21,8 @@ using console::Colour;
 using console::ColourMode;
 using console::Renderer;
 using console::Screen;
-using console_test::EmulatedTerminal;
-using console_test::ShownCell;
+using testing_support::EmulatedTerminal;
+using testing_support::ShownCell;
 
 constexpr std::string_view kMarker = "#";
 
@@ -30,9 +30,10 @@ std::string Describe(int row, int column, const Cell& want, const ShownCell& sho
   return "cell " + std::to_string(row) + "," + std::to_string(column) + ": want '" +
          std::string(console::Cp437Utf8(want.glyph)) + "' " +
          std::to_string(want.colour.foreground) + (want.colour.blink ? "+blink" : "") + " on " +
-         std::to_string(want.colour.background) + ", shown '" + shown.glyph + "' " +
-         std::to_string(shown.foreground) + (shown.blink ? "+blink" : "") + " on " +
-         std::to_string(shown.background) + (shown.bold ? " bold" : "");
+         std::to_string(want.colour.background) + ", shown '" + shown.glyph + "'" +
+         (shown.erased ? " erased " : " ") + std::to_string(shown.foreground) +
+         (shown.blink ? "+blink" : "") + " on " + std::to_string(shown.background) +
+         (shown.bold ? " bold" : "");
 }
 
 // The emulator's top left 80 x 25 cells and cursor are exactly `screen`.
@@ -43,7 +44,7 @@ std::string Describe(int row, int column, const Cell& want, const ShownCell& sho
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& want = screen.At(row, column);
       ShownCell shown = terminal.CellAt(row, column);
-      bool same = shown.glyph == console::Cp437Utf8(want.glyph) &&
+      bool same = !shown.erased && shown.glyph == console::Cp437Utf8(want.glyph) &&
                   shown.foreground == want.colour.foreground &&
                   shown.background == want.colour.background && shown.blink == want.colour.blink &&
                   !shown.bold && shown.foregroundRgb == rgb && shown.backgroundRgb == rgb;
@@ -83,7 +84,7 @@ void MarkRowsBelow(EmulatedTerminal& terminal) {
       ShownCell shown = terminal.CellAt(row, column);
       bool untouched = marked && row > Screen::kRows
                            ? shown.glyph == kMarker && shown.foreground == 5
-                           : shown.glyph.empty() && shown.background == -1;
+                           : shown.erased && shown.background == -1;
       if (!untouched) {
         return ::testing::AssertionFailure()
                << "outside cell " << row << "," << column << " shows '" << shown.glyph << "' on "

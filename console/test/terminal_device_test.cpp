@@ -223,7 +223,7 @@ TEST_F(DeviceOnPty, ResizeRepaintsOrShowsTheNotice) {
   pty.Resize(20, 70);
   kill(getpid(), SIGWINCH);
   device.Collect(keys, breakPressed, false);
-  console_test::EmulatedTerminal shown(20, 70);
+  testing_support::EmulatedTerminal shown(20, 70);
   std::string received = pty.Received();
   shown.Feed(received);
   EXPECT_NE(shown.RowText(1).find("needs an 80 x 25 terminal; this one is 70 x 20."),
