@@ -1,0 +1,129 @@
+#pragma once
+// Reading a screen script the way its artist thinks of it: colour passes,
+// the text items inside them, and the cells they cover; and reading a
+// painted screen back as rows of glyphs and colour digits.
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console.h"
+#include "cp437.h"
+#include "script.h"
+#include "scripted_device.h"
+
+namespace appgen::test {
+
+using CellPosition = std::pair<int, int>;  // row, column
+
+// One text item with the colour its pass set (-1 where the pass left a part
+// unchanged) and the cell it starts at.
+struct ScriptWrite {
+  int foreground;
+  int background;
+  int row;
+  int column;
+  std::string bytes;  // code page 437
+  std::string Text() const { return console::Cp437ToUtf8(bytes); }
+  int Last() const { return column + static_cast<int>(bytes.size()) - 1; }
+};
+
+struct ColourPass {
+  int foreground;
+  int background;
+  int writes;
+  friend bool operator==(const ColourPass&, const ColourPass&) = default;
+};
+
+inline std::vector<ScriptWrite> WritesOf(Script script) {
+  std::vector<ScriptWrite> writes;
+  int foreground = -1, background = -1, row = 1, column = 1;
+  for (const DrawOp& op : script) {
+    if (op.kind == DrawOp::Kind::kSetColour) {
+      foreground = op.a;
+      background = op.b;
+    } else if (op.kind == DrawOp::Kind::kMove) {
+      row = op.a;
+      column = op.b;
+    } else if (op.kind == DrawOp::Kind::kText) {
+      writes.push_back({foreground, background, row, column, std::string(op.text)});
+    }
+  }
+  return writes;
+}
+
+// Each colour setting opens a pass; a pass holds the writes up to the next.
+inline std::vector<ColourPass> PassesOf(Script script) {
+  std::vector<ColourPass> passes;
+  for (const DrawOp& op : script) {
+    if (op.kind == DrawOp::Kind::kSetColour) passes.push_back({op.a, op.b, 0});
+    if (op.kind == DrawOp::Kind::kText && !passes.empty()) ++passes.back().writes;
+  }
+  return passes;
+}
+
+inline std::vector<DrawOp::Kind> OpeningOf(Script script) {
+  std::vector<DrawOp::Kind> opening;
+  for (const DrawOp& op : script) {
+    if (op.kind == DrawOp::Kind::kSetColour) break;
+    opening.push_back(op.kind);
+  }
+  return opening;
+}
+
+inline std::set<CellPosition> CellsCovered(Script script) {
+  std::set<CellPosition> cells;
+  for (const ScriptWrite& write : WritesOf(script))
+    for (int column = write.column; column <= write.Last(); ++column)
+      cells.insert({write.row, column});
+  return cells;
+}
+
+// Cells where a write lands on a character an earlier write of the same
+// script left visible (anything but a blank).
+inline std::vector<CellPosition> VisibleCharactersCovered(Script script) {
+  std::set<CellPosition> visible;
+  std::vector<CellPosition> covered;
+  for (const ScriptWrite& write : WritesOf(script)) {
+    for (int column = write.column; column <= write.Last(); ++column) {
+      CellPosition cell{write.row, column};
+      if (visible.count(cell)) covered.push_back(cell);
+      if (write.bytes[column - write.column] != ' ') visible.insert(cell);
+    }
+  }
+  return covered;
+}
+
+// The screen after the scripts ran one after the other on a fresh console.
+inline console::Screen Painted(std::initializer_list<Script> scripts) {
+  testing_support::ScriptedDevice device;
+  console::Console console(device, console::BreakBehaviour::kEndAtNextKey);
+  for (Script script : scripts) RunScript(console, script);
+  return console.screen();
+}
+
+// Glyphs of columns first to last of a row, as UTF-8.
+inline std::string Glyphs(const console::Screen& screen, int row, int first, int last) {
+  std::string bytes;
+  for (int column = first; column <= last; ++column)
+    bytes += static_cast<char>(screen.At(row, column).glyph);
+  return console::Cp437ToUtf8(bytes);
+}
+
+// One hexadecimal digit per cell: its foreground, or its background.
+inline std::string Foregrounds(const console::Screen& screen, int row, int first, int last) {
+  std::string digits;
+  for (int column = first; column <= last; ++column)
+    digits += "0123456789ABCDEF"[screen.At(row, column).colour.foreground];
+  return digits;
+}
+
+inline std::string Backgrounds(const console::Screen& screen, int row, int first, int last) {
+  std::string digits;
+  for (int column = first; column <= last; ++column)
+    digits += "0123456789ABCDEF"[screen.At(row, column).colour.background];
+  return digits;
+}
+
+}  // namespace appgen::test
