@@ -126,7 +126,11 @@ void Console::Collect(bool wait) {
 }
 
 void Console::CheckBreakAtWrite() {
-  if (breakBehaviour_ == BreakBehaviour::kCaretAtNextOperation) ActOnBreak();
+  if (breakBehaviour_ != BreakBehaviour::kCaretAtNextOperation) return;
+  // A break pressed while a page draws acts at the next write, not only at
+  // the next key read; looking costs one non-blocking read.
+  Collect(false);
+  ActOnBreak();
 }
 
 void Console::ActOnBreak() {

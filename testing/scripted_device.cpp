@@ -1,5 +1,7 @@
 #include "scripted_device.h"
 
+#include <utility>
+
 namespace testing_support {
 
 ScriptedDevice& ScriptedDevice::Then(std::vector<console::KeyPress> presses, bool breakKey) {
@@ -25,6 +27,7 @@ void ScriptedDevice::Present(const console::Screen& screen) {
 }
 
 void ScriptedDevice::Collect(std::deque<console::KeyPress>& keys, bool& breakPressed, bool wait) {
+  if (std::exchange(breakArrived, false)) breakPressed = true;
   if (!wait) return;
   ++blockingWaits;
   if (batches_.empty()) throw ScriptExhausted();

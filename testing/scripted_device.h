@@ -39,6 +39,9 @@ class ScriptedDevice : public console::Device {
   void Collect(std::deque<console::KeyPress>& keys, bool& breakPressed, bool wait) override;
   void RequestTextMode() override { ++textModeRequests; }
 
+  // A break that has already arrived: any Collect, waiting or not, finds it.
+  bool breakArrived = false;
+
   int presents = 0;
   int textModeRequests = 0;
   int blockingWaits = 0;

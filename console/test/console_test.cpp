@@ -91,6 +91,22 @@ TEST(ConsoleBreak, LitviewWritesCaretCAndEndsWith255) {
   EXPECT_EQ(console.screen().Column(), 1);
 }
 
+TEST(ConsoleBreak, LitviewActsAtTheNextWriteButAppgenWaitsForAKey) {
+  for (auto behaviour : {BreakBehaviour::kCaretAtNextOperation, BreakBehaviour::kEndAtNextKey}) {
+    ScriptedDevice device;
+    Console console(device, behaviour);
+    console.MoveTo(3, 1);
+    device.breakArrived = true;
+    if (behaviour == BreakBehaviour::kCaretAtNextOperation) {
+      EXPECT_THROW(console.WriteText("page"), ProgramEnd);
+      EXPECT_EQ(console.screen().RowText(3).substr(0, 4), "^C  ");
+    } else {
+      console.WriteText("page");
+      EXPECT_EQ(console.screen().RowText(3).substr(0, 4), "page");
+    }
+  }
+}
+
 TEST(LitviewEditor, EditsRecallsAndEnds) {
   struct Case {
     const char* name;
