@@ -54,13 +54,20 @@ std::string Literal(const std::string& bytes) {
 const char* KindName(appgen::DrawOp::Kind kind) {
   using Kind = appgen::DrawOp::Kind;
   switch (kind) {
-    case Kind::kSetColour: return "kSetColour";
-    case Kind::kMove: return "kMove";
-    case Kind::kText: return "kText";
-    case Kind::kClear: return "kClear";
-    case Kind::kResetTextMode: return "kResetTextMode";
-    case Kind::kCursor: return "kCursor";
-    case Kind::kWaitKey: return "kWaitKey";
+    case Kind::kSetColour:
+      return "kSetColour";
+    case Kind::kMove:
+      return "kMove";
+    case Kind::kText:
+      return "kText";
+    case Kind::kClear:
+      return "kClear";
+    case Kind::kResetTextMode:
+      return "kResetTextMode";
+    case Kind::kCursor:
+      return "kCursor";
+    case Kind::kWaitKey:
+      return "kWaitKey";
   }
   return "";
 }
@@ -73,8 +80,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ostringstream source, header;
-  header << "// Generated from appgen/screens; do not edit.\n#pragma once\n#include \"script.h\"\n\n"
-            "namespace appgen::screens {\n";
+  header
+      << "// Generated from appgen/screens; do not edit.\n#pragma once\n#include \"script.h\"\n\n"
+         "namespace appgen::screens {\n";
   source << "// Generated from appgen/screens; do not edit.\n#include \"screens.h\"\n\n"
             "namespace appgen::screens {\nnamespace {\nusing K = DrawOp::Kind;\n}\n";
   for (int i = 3; i < argc; ++i) {

@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "console.h"
-#include "scripted_device.h"
 #include "screens.h"
+#include "scripted_device.h"
 
 namespace appgen {
 namespace {

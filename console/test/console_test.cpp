@@ -117,7 +117,11 @@ TEST(LitviewEditor, EditsRecallsAndEnds) {
       {"plain", "abc\r", "abc"},
       {"backspace on empty does nothing", "\b\bab\r", "ab"},
       {"backspace and ctrl-s remove", "abcd\b\x13x\r", "abx"},
-      {"escape and ctrl-a remove all", "abc\x1b" "de\x01" "f\r", "f"},
+      {"escape and ctrl-a remove all",
+       "abc\x1b"
+       "de\x01"
+       "f\r",
+       "f"},
       {"ignored controls", "a\x1a\x02\x07\tb\r", "ab"},
   };
   for (const auto& c : cases) {

@@ -19,10 +19,10 @@ struct ColourCase {
 TEST(ScreenSetColour, OmittedPartsKeepTheirValues) {
   const ColourCase cases[] = {
       {{7, false, 0}, 15, 1, {15, false, 1}},
-      {{7, false, 0}, 31, 0, {15, true, 0}},   // 16-31 are 0-15 with blink
+      {{7, false, 0}, 31, 0, {15, true, 0}},  // 16-31 are 0-15 with blink
       {{7, false, 0}, 16, std::nullopt, {0, true, 0}},
-      {{9, true, 4}, 8, std::nullopt, {8, false, 4}},    // fg keeps bg, clears blink
-      {{9, true, 4}, std::nullopt, 2, {9, true, 2}},     // bg keeps fg and blink
+      {{9, true, 4}, 8, std::nullopt, {8, false, 4}},  // fg keeps bg, clears blink
+      {{9, true, 4}, std::nullopt, 2, {9, true, 2}},   // bg keeps fg and blink
   };
   for (const auto& c : cases) {
     Screen screen;
@@ -96,7 +96,7 @@ TEST(Cp437, EveryByteHasAPrintableGlyphThatMapsBack) {
   EXPECT_EQ(Cp437ToUtf8("\x01\xB0\xDB\xFA\x7F"), "☺░█·⌂");
   EXPECT_EQ(Utf8ToCp437("░▒▓█▄▀ ·∙° ─═φ"), "\xB0\xB1\xB2\xDB\xDC\xDF \xFA\xF9\xF8 \xC4\xCD\xED");
   EXPECT_EQ(Utf8ToCp437("snow ☃"), std::nullopt);  // no code page 437 form
-  EXPECT_EQ(Utf8ToCp437("\xC3"), std::nullopt);     // cut short
+  EXPECT_EQ(Utf8ToCp437("\xC3"), std::nullopt);    // cut short
 }
 
 }  // namespace
