@@ -233,8 +233,10 @@ bool Renderer::RewriteGapInstead(int row, int column, std::size_t moveCost, std:
 }
 
 void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
-  // Column 81 means "just wrote column 80"; the terminal shows it on 80.
-  MoveCursor(screen.Row(), std::min(screen.Column(), kColumns), out);
+  // A hidden cursor may stay wherever drawing left it, which saves a move
+  // per frame; Finish puts it back at the program's cursor. Column 81 means
+  // "just wrote column 80"; the terminal shows it on 80.
+  if (screen.CursorVisible()) MoveCursor(screen.Row(), std::min(screen.Column(), kColumns), out);
   if (cursorShown_ == screen.CursorVisible()) return;
   out += screen.CursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
   cursorShown_ = screen.CursorVisible();

@@ -51,9 +51,11 @@ std::string Describe(int row, int column, const Cell& want, const ShownCell& sho
       if (!same) return ::testing::AssertionFailure() << Describe(row, column, want, shown);
     }
   }
+  // Where a hidden cursor stands cannot be seen, so only a shown one must
+  // stand at the program's cursor.
   int column = std::min(screen.Column(), Screen::kColumns);
-  if (terminal.CursorRow() != screen.Row() || terminal.CursorColumn() != column ||
-      terminal.CursorVisible() != screen.CursorVisible()) {
+  bool placed = terminal.CursorRow() == screen.Row() && terminal.CursorColumn() == column;
+  if ((screen.CursorVisible() && !placed) || terminal.CursorVisible() != screen.CursorVisible()) {
     return ::testing::AssertionFailure()
            << "cursor shown at " << terminal.CursorRow() << "," << terminal.CursorColumn()
            << (terminal.CursorVisible() ? " visible" : " hidden") << ", want " << screen.Row()
