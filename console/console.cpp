@@ -38,9 +38,9 @@ void Console::SetCursorVisible(bool visible) { screen_.SetCursorVisible(visible)
 
 std::string Console::PollKey() {
   Collect(false);
-  if (breakBehaviour_ == BreakBehaviour::kCaretAtNextOperation) ActOnBreak();
+  // litview's break acts at any key read; appgen's only once a press waits.
+  if (breakBehaviour_ == BreakBehaviour::kCaretAtNextOperation || !keys_.empty()) ActOnBreak();
   if (keys_.empty()) return "";
-  ActOnBreak();
   KeyPress press = keys_.front();
   keys_.pop_front();
   if (press.character != 0) return std::string(1, static_cast<char>(press.character));

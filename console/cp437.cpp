@@ -52,7 +52,6 @@ struct Utf8Table {
       AppendUtf8(glyphs[b], shown);
       bytes.emplace(kUnicode[b], static_cast<std::uint8_t>(b));
     }
-    bytes[U' '] = 0x20;
   }
 };
 
@@ -68,7 +67,6 @@ char32_t Cp437ToUnicode(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
-  if (codePoint == 0) return std::uint8_t{0};
   const auto& bytes = Table().bytes;
   auto found = bytes.find(codePoint);
   if (found == bytes.end()) return std::nullopt;

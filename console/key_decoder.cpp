@@ -296,6 +296,8 @@ bool KeyDecoder::Step(std::uint8_t byte) {
       return OnUtf8(byte);
     case State::kEscape:
       return OnEscape(byte);
+    case State::kEscapeEscape:
+      return OnEscapeEscape(byte);
     case State::kCsi:
       return OnCsi(byte);
     case State::kSs3:
@@ -315,6 +317,10 @@ void KeyDecoder::ResolveUnfinished() {
   // user typed (Escape, Alt+[, Alt+O...); anything longer is a sequence
   // cut short, and goes.
   switch (state_) {
+    case State::kEscapeEscape:
+      Emit(kAsciiKeys[kEsc]);
+      Emit(kAsciiKeys[kEsc]);
+      break;
     case State::kEscape:
       Emit(kAsciiKeys[kEsc]);
       break;
@@ -370,7 +376,9 @@ bool KeyDecoder::OnUtf8(std::uint8_t byte) {
 void KeyDecoder::FinishUtf8() {
   EnterGround();
   if (!IsValidScalar(codePoint_, utf8Length_)) return;
-  if (auto character = UnicodeToCp437(codePoint_)) Emit({*character, 0});
+  auto character = UnicodeToCp437(codePoint_);
+  if (!character || *character < 0x20 || *character == 0x7F) return;
+  Emit({*character, 0});
 }
 
 bool KeyDecoder::OnEscape(std::uint8_t byte) {
@@ -387,7 +395,7 @@ bool KeyDecoder::OnEscape(std::uint8_t byte) {
       StartSequence(State::kString, byte);
       return true;
     case kEsc:
-      Emit(kAsciiKeys[kEsc]);
+      state_ = State::kEscapeEscape;
       return true;
     default:
       break;
@@ -400,6 +408,19 @@ bool KeyDecoder::OnEscape(std::uint8_t byte) {
   // Nothing takes Alt here: the Escape stands alone and the byte follows.
   Emit(kAsciiKeys[kEsc]);
   EnterGround();
+  return false;
+}
+
+// Terminals that send Alt as an Escape prefix send Alt+Up as ESC ESC [ A;
+// modifiers on cursor keys are dropped, so that is Up. Anything else after
+// the second ESC leaves the first one an Escape key of its own.
+bool KeyDecoder::OnEscapeEscape(std::uint8_t byte) {
+  if (byte == '[' || byte == 'O') {
+    StartSequence(byte == '[' ? State::kCsi : State::kSs3, byte);
+    return true;
+  }
+  Emit(kAsciiKeys[kEsc]);
+  state_ = State::kEscape;
   return false;
 }
 

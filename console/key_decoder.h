@@ -9,7 +9,9 @@
 //   (13), LF is Ctrl+Enter (10), NUL is Ctrl+2 (character 0, scan 3).
 // - Ctrl-C (byte 3) as a break event, never as a press.
 // - UTF-8 as its code page 437 byte with scan code 0. A character code
-//   page 437 lacks, and malformed UTF-8, is dropped.
+//   page 437 lacks, and malformed UTF-8, is dropped; so are the pictures of
+//   the control codes (☺, ♪, ←, ⌂ ...), which would otherwise arrive as
+//   Ctrl-A, Enter, Escape or Delete when pasted.
 // - Cursor, editing and function keys as character 0 plus the scan code.
 //   Modifiers the terminal reports with them are dropped: the programs
 //   only ask for the plain keys, and a PC's Ctrl/Shift/Alt codes for these
@@ -19,7 +21,9 @@
 // - Alt+key, which terminals send as Escape and the key, as character 0
 //   plus the key's scan code. Alt on the top-row digits, '-' and '=' gives
 //   the codes a PC gives for them, 0x78-0x83. A lone Escape waits kEscapeTimeout
-//   before it counts as the Escape key; Escape then Escape is two Escapes.
+//   before it counts as the Escape key; Escape then Escape is two Escapes,
+//   but Escape before a cursor-key sequence is Alt with that key, which
+//   gives the plain key.
 // - Everything else a terminal sends (mouse and focus reports, paste
 //   markers, answers to queries, sequences of keys not listed) is dropped
 //   whole, never typed. A CSI reply ending in 'R' is taken for a cursor
@@ -69,6 +73,7 @@ class KeyDecoder {
     kGround,
     kUtf8,          // inside a multi-byte UTF-8 character
     kEscape,        // after ESC
+    kEscapeEscape,  // after ESC ESC: two Escapes, or Alt with a cursor key
     kCsi,           // after ESC [
     kSs3,           // after ESC O
     kMouse,         // the three raw bytes of an X10 mouse report
@@ -82,6 +87,7 @@ class KeyDecoder {
   bool OnGround(std::uint8_t byte);
   bool OnUtf8(std::uint8_t byte);
   bool OnEscape(std::uint8_t byte);
+  bool OnEscapeEscape(std::uint8_t byte);
   bool OnCsi(std::uint8_t byte);
   bool OnSs3(std::uint8_t byte);
   bool OnMouse(std::uint8_t byte);

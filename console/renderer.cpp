@@ -100,11 +100,6 @@ void Renderer::Start(std::string& out) {
   Invalidate();
 }
 
-void Renderer::Resume(std::string& out) {
-  out += "\x1b[?7l";
-  Invalidate();
-}
-
 void Renderer::Present(const Screen& screen, std::string& out) {
   noticeSize_.reset();
   if (clearBeforeRepaint_) {
@@ -133,6 +128,7 @@ void Renderer::PresentTooSmall(int rows, int columns, std::string& out) {
 }
 
 void Renderer::Invalidate() {
+  noticeSize_.reset();
   front_.fill(kUnknownCell);
   pen_.reset();
   cursorRow_.reset();

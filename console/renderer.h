@@ -22,8 +22,9 @@
 //                      30-37 foreground, 90-97 bright foreground (never
 //                      bold), 40-47 background, 5 / 25 blink on / off;
 //                      24-bit mode: 38;2;r;g;b and 48;2;r;g;b (VGA palette)
-//   CSI 2 J          clear the terminal: once at start and before the
-//                    too-small notice
+//   CSI 2 J          clear the terminal: at start, when a stopped job
+//                    continues, before the too-small notice and when the
+//                    picture replaces the notice
 //   CSI r ; c H      CUP: cursor to row r, column c (CSI H is 1;1, CSI r H
 //                    is column 1)
 //   CSI n A / B      CUU / CUD: cursor up / down n rows (n omitted when 1)
@@ -36,6 +37,8 @@
 //   CSI n S          SU: scroll the region up n rows
 //   CSI r            scroll region back to the whole terminal
 //   CSI 8 ; 25 ; 80 t  ask the terminal to become 80 x 25 (many ignore it)
+//   ESC 7 / ESC 8    save / restore the cursor, around the scroll-region
+//                    reset of the crash-path restore string
 //   glyphs           code page 437 as UTF-8: no cell byte is ever sent as a
 //                    control character
 #include <array>
@@ -58,12 +61,10 @@ class Renderer {
  public:
   explicit Renderer(ColourMode mode);
 
-  // Takes the terminal: autowrap off, attributes reset, terminal cleared.
-  // The next Present repaints every cell.
+  // Takes the terminal, at start and again when a stopped job continues
+  // (the shell has written over it meanwhile): attributes reset, terminal
+  // cleared, autowrap off. The next Present repaints every cell.
   void Start(std::string& out);
-  // Takes the terminal back after a Finish (the job was stopped and has
-  // continued): autowrap off; the next Present repaints every cell.
-  void Resume(std::string& out);
   // Brings the terminal from the front buffer to `screen`; appends nothing
   // when nothing changed.
   void Present(const Screen& screen, std::string& out);

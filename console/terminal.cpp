@@ -127,7 +127,7 @@ void Terminal::EnterRawMode() {
   // sequence, and the shell's own output after a stop must look right.
   ClearFlags(raw.c_iflag, BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
   ClearFlags(raw.c_lflag, ECHO | ICANON | ISIG | IEXTEN);
-  raw.c_cflag |= CS8;
+  raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(inputFd_, TCSANOW, &raw) != 0)

@@ -63,12 +63,16 @@ void TerminalDevice::Draw(const Screen& screen) {
     renderer_.Start(frame);
     started_ = true;
   }
+  Render(screen, frame);
+  Send(frame);
+}
+
+void TerminalDevice::Render(const Screen& screen, std::string& frame) {
   if (TooSmall()) {
     renderer_.PresentTooSmall(size_.rows, size_.columns, frame);
   } else {
     renderer_.Present(screen, frame);
   }
-  Send(frame);
 }
 
 void TerminalDevice::Repaint() {
@@ -119,10 +123,11 @@ void TerminalDevice::ResumeFromShell() {
   // The shell may have changed the settings while the job was stopped.
   terminal_.EnterRawMode();
   if (!started_) return;
-  std::string out;
-  renderer_.Resume(out);
-  Send(out);
-  Repaint();
+  size_ = terminal_.Size();
+  std::string frame;
+  renderer_.Start(frame);
+  if (shown_) Render(*shown_, frame);
+  Send(frame);
 }
 
 void TerminalDevice::ReadInput() {

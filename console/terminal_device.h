@@ -37,6 +37,8 @@ class TerminalDevice : public Device {
 
  private:
   void Draw(const Screen& screen);
+  // Appends the picture, or the notice on a terminal that is too small.
+  void Render(const Screen& screen, std::string& frame);
   void Repaint();
   bool TooSmall() const;
   void Send(std::string_view bytes);

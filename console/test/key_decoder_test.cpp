@@ -236,7 +236,8 @@ TEST(KeyDecoderEscape, AltKeysAndEscapesFollowedByOtherInput) {
       {"\x1b\x1b"
        "a",
        {kEscapeKey, Key(0x1E)}},
-      {"\x1b\x1b[A", {kEscapeKey, Key(scan::kUp)}},
+      {"\x1b\x1b[A", {Key(scan::kUp)}},  // Alt+Up from a terminal that prefixes Escape
+      {"\x1b\x1bOB", {Key(scan::kDown)}},
       {"\x1b\x03", {kEscapeKey, kBreak}},
       {"\x1b\xc3\xa9", {kEscapeKey, Press(0x82, 0)}},
       {"\x1b[\x01", {Key(0x1A), Press(1, 0x1E)}},  // Alt+[ then Ctrl-A
@@ -327,7 +328,7 @@ TEST(KeyDecoderUtf8, CharactersBecomeCodePage437WithScanCodeZero) {
       {"\xc3\xa9", {Press(0x82, 0)}},      // é
       {"\xc3\xbc", {Press(0x81, 0)}},      // ü
       {"\xe2\x96\x91", {Press(0xB0, 0)}},  // ░
-      {"\xe2\x98\xba", {Press(0x01, 0)}},  // ☺
+      {"a\xe2\x98\xba\xe2\x99\xaa\xe2\x86\x90\xe2\x8c\x82x", {kTypedA, kTypedX}},  // ☺♪←⌂ are no keys
       {"\xe2\x88\x99", {Press(0xF9, 0)}},  // ∙
       {"a\xe2\x82\xac"
        "x",

@@ -93,6 +93,38 @@ TEST(ConsoleRestore, StopGivesTheTerminalBackAndContinueRepaints) {
   EXPECT_TRUE(program.WaitForText(kProbeEchoRow, "keys: 26 ")) << program.ScreenText();
 }
 
+// The shell writes anywhere while the job is stopped, also outside the
+// picture, and at the same size nothing else tells the program to redraw.
+TEST(ConsoleRestore, ContinueRedrawsTheWholeTerminalAtAnySize) {
+  struct Size {
+    int rows;
+    int columns;
+  };
+  for (Size size : {Size{30, 100}, Size{22, 80}}) {
+    SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.columns));
+    PtyProgram program(ProbeOptions({}, size.rows, size.columns));
+    bool tooSmall = size.rows < 25;
+    auto shown = [&] {
+      std::string all;
+      for (int row = 1; row <= program.Rows(); ++row) all += program.RowText(row);
+      return tooSmall ? all.find("80 x 25") != std::string::npos : ShowsProbePicture(program);
+    };
+    ASSERT_TRUE(program.WaitUntil(shown)) << program.ScreenText();
+    program.Signal(SIGTSTP);
+    ASSERT_TRUE(program.WaitUntil([&] { return Restored(program); }));
+    program.DrawLocally("\x1b[0m\x1b[2J\x1b[" + std::to_string(size.rows - 1) + ";1H$ ls junk" +
+                        "\x1b[5;" + std::to_string(size.columns - 9) + "Hshell-junk\x1b[" +
+                        std::to_string(size.rows) + ";1H$ fg");
+    program.Signal(SIGCONT);
+    EXPECT_TRUE(program.WaitUntil([&] {
+      return shown() && program.ScreenText().find("junk") == std::string::npos &&
+             program.ScreenText().find("$ fg") == std::string::npos;
+    })) << program.ScreenText();
+    program.Type("q");
+    EXPECT_EQ(program.WaitExit(), 0);
+  }
+}
+
 TEST(ConsoleRestore, WithoutATerminalSaysSoInOneLineAndFails) {
   PtyOptions options = ProbeOptions();
   options.noControllingTerminal = true;
