@@ -1,5 +1,5 @@
 #pragma once
-// The three kinds of application, in menu order.
+// The three kinds of application; the enumerators are in menu order.
 #include <array>
 
 namespace appgen {

@@ -50,28 +50,11 @@ void WriteItem(console::Console& console, int row, int column, std::string_view 
   console.NewLine();
 }
 
-Kind Previous(Kind kind) {
-  switch (kind) {
-    case Kind::kArtist:
-      return Kind::kDistro;
-    case Kind::kCourier:
-      return Kind::kArtist;
-    case Kind::kDistro:
-      return Kind::kCourier;
-  }
-  return kind;
-}
-
-Kind Next(Kind kind) {
-  switch (kind) {
-    case Kind::kArtist:
-      return Kind::kCourier;
-    case Kind::kCourier:
-      return Kind::kDistro;
-    case Kind::kDistro:
-      return Kind::kArtist;
-  }
-  return kind;
+// The menu wraps around at both ends.
+Kind Neighbour(Kind kind, int step) {
+  int count = static_cast<int>(kKindsInMenuOrder.size());
+  int index = (static_cast<int>(kind) + step + count) % count;
+  return kKindsInMenuOrder[static_cast<std::size_t>(index)];
 }
 
 constexpr std::string_view kEscape = "\x1b";
@@ -113,7 +96,7 @@ Kind KindSelector(console::Console& console) {
     polledKey = console.PollKey();
     if (polledKey == kEnter) return current;
     if (polledKey.size() == 2 && (polledKey[1] == kUpScan || polledKey[1] == kDownScan)) {
-      Kind target = polledKey[1] == kUpScan ? Previous(current) : Next(current);
+      Kind target = Neighbour(current, polledKey[1] == kUpScan ? -1 : 1);
       DrawMenuItem(console, current);
       HighlightMenuItem(console, target);
       current = target;

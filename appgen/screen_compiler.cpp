@@ -5,6 +5,7 @@
 // Each script file NAME.scr becomes `extern const appgen::Script kNAME;`
 // (NAME in UpperCamelCase, e.g. title_screen.scr -> kTitleScreen). A script
 // that does not parse stops the build with the file, line and reason.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -110,7 +111,13 @@ int main(int argc, char** argv) {
   }
   header << "}  // namespace appgen::screens\n";
   source << "}  // namespace appgen::screens\n";
-  std::ofstream(argv[1], std::ios::binary) << source.str();
-  std::ofstream(argv[2], std::ios::binary) << header.str();
+  for (auto [path, text] : {std::pair(argv[1], source.str()), std::pair(argv[2], header.str())}) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) {
+      std::cerr << path << ": cannot write the generated code\n";
+      return 1;
+    }
+  }
   return 0;
 }

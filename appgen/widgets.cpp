@@ -1,6 +1,6 @@
 #include "widgets.h"
 
-#include <span>
+#include <iterator>
 #include <string_view>
 
 #include "console.h"
@@ -39,20 +39,17 @@ constexpr std::string_view kPromptBlanks = "                ";
 static_assert(kPromptBlanks.size() == 16);
 
 // The design at (row, column). A prompt that stays on screen hides the
-// cursor just before its last text item, so the cursor is never seen
-// sitting on the prompt.
+// cursor just before its last text item, as the prompt has always done.
 ScriptBuilder PromptDesign(int row, int column, bool hideBeforeLastItem) {
   ScriptBuilder script;
-  std::span<const PromptPiece> pieces(kPromptDesign);
-  for (const PromptPiece& piece : pieces) {
+  constexpr std::size_t kLast = std::size(kPromptDesign) - 1;
+  for (std::size_t i = 0; i <= kLast; ++i) {
+    const PromptPiece& piece = kPromptDesign[i];
     if (piece.foreground != kSame || piece.background != kSame)
       script.Colour(piece.foreground, piece.background);
-    bool last = &piece == &pieces.back();
-    if (last && hideBeforeLastItem) {
-      script.Move(row, column + piece.offset).Cursor(false).Text(piece.text);
-    } else {
-      script.Write(row, column + piece.offset, piece.text);
-    }
+    script.Move(row, column + piece.offset);
+    if (i == kLast && hideBeforeLastItem) script.Cursor(false);
+    script.Text(piece.text);
   }
   return script;
 }

@@ -21,7 +21,8 @@ void BottomKeyPrompt(console::Console& console);
 // Blanks the panel window (rows 9-20) in 0 on 0.
 void PanelEraser(console::Console& console);
 
-// The prompts as scripts, for tests that check their order of operations.
+// The prompts as scripts, for drawing them without waiting (the screen
+// pictures show them).
 std::vector<DrawOp> PanelKeyPromptScript();
 std::vector<DrawOp> StayingKeyPromptScript(int row, int column);
 

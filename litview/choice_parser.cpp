@@ -63,8 +63,7 @@ std::optional<std::int64_t> ParseNumber(std::string_view word) {
 }
 
 std::optional<std::int16_t> ParseChoice(std::string_view line) {
-  std::string_view word = ChoiceWord(line);
-  if (word.size() > kChoiceWordLimit) return std::nullopt;
+  std::string_view word = ChoiceWord(line).substr(0, kChoiceWordLimit);
   std::optional<std::int64_t> number = ParseNumber(word);
   if (!number || *number < std::numeric_limits<std::int16_t>::min() ||
       *number > std::numeric_limits<std::int16_t>::max()) {

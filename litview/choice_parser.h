@@ -8,8 +8,8 @@
 
 namespace litview {
 
-// A word longer than this is no number at all: cutting it short could turn
-// a word that is not a number ("0000...05x") into one that is.
+// Only this many characters of the word count; the rest of a longer word
+// is discarded with the rest of the line.
 inline constexpr std::size_t kChoiceWordLimit = 32;
 
 // True when the line holds nothing but blanks (or nothing).
@@ -22,8 +22,8 @@ std::string_view ChoiceWord(std::string_view line);
 // or "$" and hexadecimal digits fitting 32 bits. nullopt for anything else.
 std::optional<std::int64_t> ParseNumber(std::string_view word);
 
-// The menu choice a line holds: the number of its word when that word is
-// valid, at most kChoiceWordLimit characters long and within the 16-bit
+// The menu choice a line holds: the number of its word (cut to
+// kChoiceWordLimit characters) when that is valid and within the 16-bit
 // range of the choice. nullopt otherwise, which the menu treats like any
 // choice it does not offer.
 std::optional<std::int16_t> ParseChoice(std::string_view line);

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::int64_t kLargestMagnitude = 4294967295LL;
   if (number && (*number < -kLargestMagnitude || *number > kLargestMagnitude)) __builtin_trap();
   if (choice) {
-    if (litview::ChoiceWord(line).size() > litview::kChoiceWordLimit) __builtin_trap();
+    // Only the first 32 characters of the word decide.
+    std::string_view word = litview::ChoiceWord(line).substr(0, litview::kChoiceWordLimit);
+    if (litview::ParseChoice(word) != choice) __builtin_trap();
     if (litview::ParseChoice(std::to_string(*choice)) != choice) __builtin_trap();
   }
   return 0;

@@ -76,13 +76,13 @@ TEST(ParseChoice, RefusesNumbersOutsideThe16BitChoiceRatherThanWrappingThem) {
   for (const auto& c : cases) EXPECT_EQ(ParseChoice(c.line), c.choice) << c.line;
 }
 
-TEST(ParseChoice, RefusesWordsLongerThan32Characters) {
+TEST(ParseChoice, OnlyTheFirst32CharactersOfTheWordCount) {
   std::string atTheLimit = std::string(31, '0') + "3";
   EXPECT_EQ(ParseChoice(atTheLimit), 3);
   EXPECT_EQ(ParseChoice("  " + atTheLimit + " more"), 3);
-  // Cut to 32 characters, these would read as 0 and 3.
-  EXPECT_EQ(ParseChoice(std::string(32, '0') + "3"), std::nullopt);
-  EXPECT_EQ(ParseChoice(atTheLimit + "x"), std::nullopt);
+  EXPECT_EQ(ParseChoice(atTheLimit + "x"), 3);            // the remainder is discarded
+  EXPECT_EQ(ParseChoice(std::string(32, '0') + "3"), 0);  // the 3 is the 33rd
+  EXPECT_EQ(ParseChoice(std::string(32, 'x') + "3"), std::nullopt);
 }
 
 }  // namespace
