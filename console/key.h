@@ -10,6 +10,18 @@ struct KeyPress {
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
+// Character codes the programs and the decoder name.
+namespace ascii {
+inline constexpr std::uint8_t kNul = 0x00;
+inline constexpr std::uint8_t kCtrlC = 0x03;
+inline constexpr std::uint8_t kBackspace = 0x08;  // also Ctrl-H
+inline constexpr std::uint8_t kTab = 0x09;
+inline constexpr std::uint8_t kEnter = 0x0D;
+inline constexpr std::uint8_t kEscape = 0x1B;
+inline constexpr std::uint8_t kSpace = 0x20;
+inline constexpr std::uint8_t kDelete = 0x7F;
+}  // namespace ascii
+
 // Scan codes the programs and the decoder name.
 namespace scan {
 inline constexpr std::uint8_t kEscape = 0x01;
