@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cp437.h"
+#include "palette.h"
 
 namespace console {
 namespace {
@@ -15,17 +16,7 @@ constexpr int kColumns = Screen::kColumns;
 // terminal is unknown and must be drawn.
 constexpr Cell kUnknownCell{0, Colour{0xFF, false, 0xFF}};
 
-// The VGA text palette, PC colour order.
-constexpr std::array<std::uint32_t, 16> kVgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// PC colours count blue as 1 and red as 4; ANSI the other way round.
-int AnsiIndex(int pcColour) {
-  int low = pcColour & 7;
-  return ((low & 1) << 2) | (low & 2) | ((low & 4) >> 2);
-}
+int AnsiIndex(int pcColour) { return SwapPcAnsi(pcColour & 7); }
 
 void AppendParameter(std::string& params, std::string_view piece) {
   if (!params.empty()) params += ';';

@@ -8,23 +8,17 @@
 #include <stdexcept>
 #include <utility>
 
+#include "palette.h"
+
 namespace testing_support {
 namespace {
 
 constexpr int kDefaultColour = -1;
 constexpr int kUnknownColour = -2;
 
-// The VGA text palette in PC colour order, as 0xRRGGBB.
-constexpr std::array<std::uint32_t, 16> kVgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using console::kVgaPalette;
 
-// ANSI numbers red, green, blue as bits 0, 1, 2; the PC numbers blue,
-// green, red. The bright bit is bit 3 in both.
-int AnsiToPc(int ansi) {
-  int swapped = ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
-  return (ansi & 8) | swapped;
-}
+int AnsiToPc(int ansi) { return console::SwapPcAnsi(ansi); }
 
 int PcColourOf(const VTermColor& colour, bool isDefault) {
   if (isDefault) return kDefaultColour;
