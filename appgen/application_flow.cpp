@@ -11,42 +11,6 @@
 namespace appgen {
 namespace {
 
-Script ClosingPanelOf(Kind kind) {
-  switch (kind) {
-    case Kind::kArtist:
-      return screens::kArtistClosingPanel;
-    case Kind::kCourier:
-      return screens::kCourierClosingPanel;
-    case Kind::kDistro:
-      return screens::kDistroClosingPanel;
-  }
-  return {};
-}
-
-// The three flows differ only in their kind: its file, pages and panel.
-void ApplicationFlow(Run& run, Kind kind) {
-  console::Console& console = run.console;
-  PanelEraser(console);
-  run.formFile = CreateFormFile(kind, run.formDirectory);
-  RunQuestionPages(console, kind, run.answers);
-  WriteFormFile(run.formFile, kind, run.answers);
-  PanelKeyPrompt(console);
-  PanelEraser(console);
-  RunScript(console, ClosingPanelOf(kind));
-  PanelKeyPrompt(console);
-}
-
-void RunFlowOf(Run& run, Kind kind) {
-  switch (kind) {
-    case Kind::kArtist:
-      return ArtistFlow(run);
-    case Kind::kCourier:
-      return CourierFlow(run);
-    case Kind::kDistro:
-      return DistroFlow(run);
-  }
-}
-
 void ReportFileError(console::Console& console, const FormFileError& error) {
   console.SetColour(7, 0);
   console.NewLine();
@@ -65,9 +29,19 @@ void StartUpSequence(console::Console& console) {
   HighlightMenuItem(console, Kind::kArtist);
 }
 
-void ArtistFlow(Run& run) { ApplicationFlow(run, Kind::kArtist); }
-void CourierFlow(Run& run) { ApplicationFlow(run, Kind::kCourier); }
-void DistroFlow(Run& run) { ApplicationFlow(run, Kind::kDistro); }
+// The same steps for every kind; the kind's row gives its file, its pages
+// and its closing panel.
+void ApplicationFlow(Run& run, const KindRow& row) {
+  console::Console& console = run.console;
+  PanelEraser(console);
+  run.formFile = CreateFormFile(row.kind, run.formDirectory);
+  RunQuestionPages(console, row.kind, run.answers);
+  WriteFormFile(run.formFile, row.kind, run.answers);
+  PanelKeyPrompt(console);
+  PanelEraser(console);
+  RunScript(console, *row.closingPanel);
+  PanelKeyPrompt(console);
+}
 
 void ClosingSequence(console::Console& console) {
   RunScript(console, screens::kLogoScreen);
@@ -83,7 +57,7 @@ void RunAppgen(console::Console& console, const std::filesystem::path& formDirec
   Run run{console, formDirectory};
   try {
     StartUpSequence(console);
-    RunFlowOf(run, KindSelector(console));
+    ApplicationFlow(run, KindRowOf(KindSelector(console)));
     ClosingSequence(console);
     run.formFile.Close();
   } catch (const FormFileError& error) {

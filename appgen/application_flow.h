@@ -1,7 +1,7 @@
 #pragma once
 // One run of appgen from the title screen to the end, and the pieces of it
-// the behaviour names: the start-up sequence, the three application flows
-// and the closing sequence.
+// the behaviour names: the start-up sequence, the application flow and the
+// closing sequence.
 #include <filesystem>
 
 #include "answers.h"
@@ -24,9 +24,9 @@ struct Run {
 };
 
 void StartUpSequence(console::Console& console);
-void ArtistFlow(Run& run);
-void CourierFlow(Run& run);
-void DistroFlow(Run& run);
+// ArtistFlow, CourierFlow and DistroFlow: one routine, given the chosen
+// kind's row (KindRowOf).
+void ApplicationFlow(Run& run, const KindRow& row);
 void ClosingSequence(console::Console& console);
 
 // Runs the whole program on `console`. A failing file operation shows the

@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iterator>
+#include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace appgen {
 namespace {
@@ -24,108 +23,10 @@ constexpr ErrorMapping kErrorNumbers[] = {
     {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},  {EIO, 72},
 };
 
-// One answer line: a 25-character label and the variable behind it.
-struct FormLine {
-  std::string_view label;
-  AnswerVariable variable;
-};
-
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kTitleLine =
     "                       .\xF9\xF8"
     "QoR aPPLiCaTioN\xF8\xF9.";
-constexpr std::string_view kArtistKindLine =
-    "                       \xF8\xF9.    \xFA"
-    "aRTiST\xFA   .\xF9\xF8";
-constexpr std::string_view kDistroKindLine =
-    "                       \xF8\xF9.    \xFA"
-    "diSTRo\xFA   .\xF9\xF8";
-constexpr std::string_view kCourierKindLine =
-    "                       \xF8\xF9.   \xFA"
-    "CouRieR\xFA   .\xF9\xF8";
-
-constexpr FormLine kPersonalLines[] = {
-    {"               HaNDLe \xFA\xFA ", &Answers::answerHandle},
-    {"            ReaL\xF9NaMe \xFA\xFA ", &Answers::answerRealName},
-    {"           BiRTH\xF9"
-     "dAtE \xFA\xFA ",
-     &Answers::answerBirthDate},
-    {"            HoMe\xF9"
-     "FoNe \xFA\xFA ",
-     &Answers::answerPhoneNumber},
-};
-constexpr FormLine kArtistBackgroundLines[] = {
-    {"      PeRSoNaL\xF9"
-     "aFFiLS \xFA\xFA ",
-     &Answers::answerPersonalAffiliations},
-    {"           eXPeRieNCe \xFA\xFA ", &Answers::answerExperience},
-    {"      WHy\xF9You\xF9WaNT\xF9iN \xFA\xFA ", &Answers::answerWhyWantIn},
-};
-constexpr FormLine kReferenceLines[] = {
-    {"     BoaRD\xF9ReFeReNCeS \xFA\xFA ", &Answers::answerBoardReference},
-    {"     ReFeReNCe\xF9NuMBeR \xFA\xFA ", &Answers::answerReferenceNumber},
-    {"       uSeR\xF9ReFeReNCe \xFA\xFA ", &Answers::answerUserReference},
-};
-constexpr FormLine kArtistLastLines[] = {
-    {"           LaST\xF9WoRDS \xFA\xFA ", &Answers::answerLastWords},
-};
-constexpr FormLine kDistroLines[] = {
-    {"           BoaRD\xF9NaMe \xFA\xFA ", &Answers::answerBoardName},
-    {"         BoaRD\xF9NuMBer \xFA\xFA ", &Answers::answerBoardNumber},
-    {"      NuMBeR\xF9oF\xF9uSErS \xFA\xFA ", &Answers::answerUserCount},
-    {"        WHeRe\xF9iT'S\xF9"
-     "aT \xFA\xFA ",
-     &Answers::answerLocation},
-    {"         boaRD\xF9"
-     "aFFiLS \xFA\xFA ",
-     &Answers::answerBoardAffiliations},
-    {"       CaN\xF9Ya\xF9"
-     "CaLL\xF9LD \xFA\xFA ",
-     &Answers::answerCanCallLD},
-    {"             AnY\xF9NeTS \xFA\xFA ", &Answers::answerNets},
-    {"       NeeD\xF9"
-     "a\xF9"
-     "CouRiER \xFA\xFA ",
-     &Answers::answerNeedCourier},
-};
-constexpr FormLine kCourierLastLines[] = {
-    {"      LD CaLLiNG aRea \xFA\xFA ", &Answers::answerLdCallingArea},
-};
-
-std::vector<FormLine> AnswerLinesOf(Kind kind) {
-  std::vector<FormLine> lines(std::begin(kPersonalLines), std::end(kPersonalLines));
-  auto append = [&lines](const auto& section) {
-    lines.insert(lines.end(), std::begin(section), std::end(section));
-  };
-  switch (kind) {
-    case Kind::kArtist:
-      append(kArtistBackgroundLines);
-      append(kReferenceLines);
-      append(kArtistLastLines);
-      break;
-    case Kind::kCourier:
-      append(kReferenceLines);
-      append(kCourierLastLines);
-      break;
-    case Kind::kDistro:
-      append(kDistroLines);
-      break;
-  }
-  return lines;
-}
-
-std::string_view KindLineOf(Kind kind) {
-  switch (kind) {
-    case Kind::kArtist:
-      return kArtistKindLine;
-    case Kind::kCourier:
-      return kCourierKindLine;
-    case Kind::kDistro:
-      return kDistroKindLine;
-  }
-  return {};
-}
-
 FormFileError ErrorFromErrno(int step) { return FormFileError(ErrorNumberFor(errno), step); }
 
 }  // namespace
@@ -136,17 +37,7 @@ int ErrorNumberFor(int errnoValue) {
   return kOtherDeviceFailure;
 }
 
-std::string_view FormFileName(Kind kind) {
-  switch (kind) {
-    case Kind::kArtist:
-      return "qor-app.art";
-    case Kind::kCourier:
-      return "qor-app.CUR";
-    case Kind::kDistro:
-      return "qor-app.dis";
-  }
-  return {};
-}
+std::string_view FormFileName(Kind kind) { return KindRowOf(kind).formFileName; }
 
 FormFile::FormFile(FormFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
 
@@ -200,10 +91,12 @@ void WriteFormFile(FormFile& file, Kind kind, const Answers& answers) {
   };
   writeLine({});
   writeLine(kTitleLine);
-  writeLine(KindLineOf(kind));
+  const KindRow& row = KindRowOf(kind);
+  writeLine(row.formKindLine);
   writeLine({});
   writeLine({});
-  for (const FormLine& line : AnswerLinesOf(kind)) writeLine(line.label, answers.*line.variable);
+  for (std::span<const FormLine> section : row.formSections)
+    for (const FormLine& line : section) writeLine(line.label, answers.*line.variable);
 }
 
 }  // namespace appgen

@@ -2,7 +2,6 @@
 // The question pages of each kind, drawn in the panel window, and the
 // reading of their answers.
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "answers.h"
@@ -14,22 +13,6 @@ class Console;
 }
 
 namespace appgen {
-
-struct LabelRow {
-  int row;
-  std::string_view text;
-};
-
-struct AnswerField {
-  int row;
-  AnswerVariable variable;
-};
-
-struct QuestionPage {
-  Kind kind;
-  std::span<const LabelRow> labels;
-  std::span<const AnswerField> fields;  // top to bottom
-};
 
 std::span<const QuestionPage> QuestionPagesOf(Kind kind);
 

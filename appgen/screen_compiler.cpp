@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -52,25 +53,30 @@ std::string Literal(const std::string& bytes) {
   return out + "\"";
 }
 
-const char* KindName(appgen::DrawOp::Kind kind) {
-  using Kind = appgen::DrawOp::Kind;
-  switch (kind) {
-    case Kind::kSetColour:
-      return "kSetColour";
-    case Kind::kMove:
-      return "kMove";
-    case Kind::kText:
-      return "kText";
-    case Kind::kClear:
-      return "kClear";
-    case Kind::kResetTextMode:
-      return "kResetTextMode";
-    case Kind::kCursor:
-      return "kCursor";
-    case Kind::kWaitKey:
-      return "kWaitKey";
-  }
-  return "";
+std::string Part(const std::optional<int>& part) {
+  return part ? std::to_string(*part) : std::string("{}");
+}
+
+// The operation as a C++ initialiser of its DrawOp alternative.
+std::string Initialiser(const appgen::ParsedOp& op) {
+  using namespace appgen;
+  return std::visit(
+      Overloaded{
+          [](const SetColourOp& colour) {
+            return "SetColourOp{" + Part(colour.foreground) + ", " + Part(colour.background) + "}";
+          },
+          [](const MoveOp& move) {
+            return "MoveOp{" + std::to_string(move.row) + ", " + std::to_string(move.column) + "}";
+          },
+          [](const ParsedTextOp& item) { return "TextOp{" + Literal(item.text) + "}"; },
+          [](ClearOp) { return std::string("ClearOp{}"); },
+          [](ResetTextModeOp) { return std::string("ResetTextModeOp{}"); },
+          [](const CursorOp& cursor) {
+            return std::string(cursor.shown ? "CursorOp{true}" : "CursorOp{false}");
+          },
+          [](WaitKeyOp) { return std::string("WaitKeyOp{}"); },
+      },
+      op);
 }
 
 }  // namespace
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
       << "// Generated from appgen/screens; do not edit.\n#pragma once\n#include \"script.h\"\n\n"
          "namespace appgen::screens {\n";
   source << "// Generated from appgen/screens; do not edit.\n#include \"screens.h\"\n\n"
-            "namespace appgen::screens {\nnamespace {\nusing K = DrawOp::Kind;\n}\n";
+            "namespace appgen::screens {\n";
   for (int i = 3; i < argc; ++i) {
     std::ifstream file(argv[i], std::ios::binary);
     std::stringstream text;
@@ -102,11 +108,8 @@ int main(int argc, char** argv) {
     std::string symbol = SymbolFor(argv[i]);
     header << "extern const Script " << symbol << ";\n";
     source << "static constexpr DrawOp " << symbol << "Ops[] = {\n";
-    for (const auto& op : std::get<std::vector<appgen::ParsedOp>>(parsed)) {
-      source << "    {K::" << KindName(op.kind) << ", " << op.a << ", " << op.b;
-      if (!op.text.empty()) source << ", " << Literal(op.text);
-      source << "},\n";
-    }
+    for (const auto& op : std::get<std::vector<appgen::ParsedOp>>(parsed))
+      source << "    " << Initialiser(op) << ",\n";
     source << "};\nconst Script " << symbol << "{" << symbol << "Ops};\n";
   }
   header << "}  // namespace appgen::screens\n";

@@ -2,9 +2,10 @@
 // A screen script: a fixed, ordered list of draw operations that paints one
 // screen. Later writes overwrite earlier cells; what the last operation
 // leaves is what the user sees.
-#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <variant>
 
 namespace console {
 class Console;
@@ -12,24 +13,55 @@ class Console;
 
 namespace appgen {
 
-struct DrawOp {
-  enum class Kind : std::uint8_t {
-    kSetColour,      // a: foreground 0-31 or -1 (unchanged), b: background 0-7 or -1
-    kMove,           // a: row, b: column
-    kText,           // text (code page 437), then a line break
-    kClear,          // every cell blank in the current colour, cursor home
-    kResetTextMode,  // 80 x 25 colour text mode, colour 7 on 0
-    kCursor,         // a: 1 shown, 0 hidden
-    kWaitKey,        // one key press, discarded
-  };
-  Kind kind;
-  std::int16_t a = -1;
-  std::int16_t b = -1;
-  std::string_view text = {};
+// Each operation holds only what it needs, so no reader has to know which
+// number means what for which operation.
+struct SetColourOp {
+  std::optional<int> foreground;  // 0-31 (16-31 blink); none: unchanged
+  std::optional<int> background;  // 0-7; none: unchanged
+  friend bool operator==(const SetColourOp&, const SetColourOp&) = default;
+};
+struct MoveOp {
+  int row;
+  int column;
+  friend bool operator==(const MoveOp&, const MoveOp&) = default;
+};
+// Code page 437 text, then a line break.
+struct TextOp {
+  std::string_view text;
+  friend bool operator==(const TextOp&, const TextOp&) = default;
+};
+// Every cell blank in the current colour, cursor home.
+struct ClearOp {
+  friend bool operator==(const ClearOp&, const ClearOp&) = default;
+};
+// 80 x 25 colour text mode, colour 7 on 0.
+struct ResetTextModeOp {
+  friend bool operator==(const ResetTextModeOp&, const ResetTextModeOp&) = default;
+};
+struct CursorOp {
+  bool shown;
+  friend bool operator==(const CursorOp&, const CursorOp&) = default;
+};
+// One key press, discarded.
+struct WaitKeyOp {
+  friend bool operator==(const WaitKeyOp&, const WaitKeyOp&) = default;
 };
 
+// The operations with their text held as `Text`: a view in a compiled
+// script, an owned string while a script is being read.
+template <typename Text>
+using DrawOpWith =
+    std::variant<SetColourOp, MoveOp, Text, ClearOp, ResetTextModeOp, CursorOp, WaitKeyOp>;
+
+using DrawOp = DrawOpWith<TextOp>;
 using Script = std::span<const DrawOp>;
 
 void RunScript(console::Console& console, Script script);
+
+// Builds a visitor from one lambda per operation.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
 
 }  // namespace appgen

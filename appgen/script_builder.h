@@ -2,6 +2,7 @@
 // Builds a screen script in code, for screens whose layout comes from a
 // table (the key prompts at their three places, the question pages). Every
 // text it is given must outlive the script.
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -11,10 +12,10 @@ namespace appgen {
 
 class ScriptBuilder {
  public:
-  static constexpr int kUnchanged = -1;
+  static constexpr std::optional<int> kUnchanged = std::nullopt;
 
-  ScriptBuilder& Colour(int foreground, int background = kUnchanged) {
-    ops_.push_back(DrawOp{DrawOp::Kind::kSetColour, Narrow(foreground), Narrow(background)});
+  ScriptBuilder& Colour(std::optional<int> foreground, std::optional<int> background = kUnchanged) {
+    ops_.push_back(SetColourOp{foreground, background});
     return *this;
   }
   // A move followed by a text item.
@@ -23,27 +24,25 @@ class ScriptBuilder {
   }
   // A text item at the cursor; then the cursor goes to the next row.
   ScriptBuilder& Text(std::string_view cp437) {
-    ops_.push_back(DrawOp{DrawOp::Kind::kText, -1, -1, cp437});
+    ops_.push_back(TextOp{cp437});
     return *this;
   }
   ScriptBuilder& Move(int row, int column) {
-    ops_.push_back(DrawOp{DrawOp::Kind::kMove, Narrow(row), Narrow(column)});
+    ops_.push_back(MoveOp{row, column});
     return *this;
   }
   ScriptBuilder& Cursor(bool shown) {
-    ops_.push_back(DrawOp{DrawOp::Kind::kCursor, Narrow(shown ? 1 : 0)});
+    ops_.push_back(CursorOp{shown});
     return *this;
   }
   ScriptBuilder& WaitKey() {
-    ops_.push_back(DrawOp{DrawOp::Kind::kWaitKey});
+    ops_.push_back(WaitKeyOp{});
     return *this;
   }
 
   const std::vector<DrawOp>& Ops() const { return ops_; }
 
  private:
-  static std::int16_t Narrow(int value) { return static_cast<std::int16_t>(value); }
-
   std::vector<DrawOp> ops_;
 };
 

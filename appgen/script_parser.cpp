@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "cp437.h"
 
@@ -27,14 +28,24 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
-// A number within [low, high], or -1 for "-" where `optional` allows it.
-std::optional<int> Number(std::string_view word, int low, int high, bool optional) {
-  if (optional && word == "-") return -1;
+// A number within [low, high].
+std::optional<int> Number(std::string_view word, int low, int high) {
   int value = 0;
   auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
   if (value < low || value > high) return std::nullopt;
   return value;
+}
+
+// One part of a colour, a number within [0, high] or "-" for unchanged;
+// false when the word is neither.
+bool ColourPart(std::string_view word, int high, std::optional<int>& part) {
+  if (word == "-") {
+    part.reset();
+    return true;
+  }
+  part = Number(word, 0, high);
+  return part.has_value();
 }
 
 class LineParser {
@@ -45,9 +56,9 @@ class LineParser {
   std::string Parse(std::string_view line) {
     std::string_view rest = line;
     std::string_view command = NextWord(rest);
-    if (command == "clear") return Simple(DrawOp::Kind::kClear, rest);
-    if (command == "reset") return Simple(DrawOp::Kind::kResetTextMode, rest);
-    if (command == "wait") return Simple(DrawOp::Kind::kWaitKey, rest);
+    if (command == "clear") return Simple(ClearOp{}, rest);
+    if (command == "reset") return Simple(ResetTextModeOp{}, rest);
+    if (command == "wait") return Simple(WaitKeyOp{}, rest);
     if (command == "colour") return Colour(rest);
     if (command == "move") return Move(rest);
     if (command == "write") return Write(rest);
@@ -56,24 +67,25 @@ class LineParser {
   }
 
  private:
-  std::string Simple(DrawOp::Kind kind, std::string_view rest) {
+  std::string Simple(ParsedOp op, std::string_view rest) {
     if (!Trim(rest).empty()) return "unexpected text after the operation";
-    ops_.push_back(ParsedOp{kind});
+    ops_.push_back(std::move(op));
     return {};
   }
 
   std::string Colour(std::string_view rest) {
-    auto foreground = Number(NextWord(rest), 0, 31, true);
-    auto background = Number(NextWord(rest), 0, 7, true);
-    if (!foreground || !background || !Trim(rest).empty())
+    SetColourOp colour;
+    bool read = ColourPart(NextWord(rest), 31, colour.foreground) &&
+                ColourPart(NextWord(rest), 7, colour.background);
+    if (!read || !Trim(rest).empty())
       return "colour takes a foreground 0-31 and a background 0-7 (or -)";
-    ops_.push_back(ParsedOp{DrawOp::Kind::kSetColour, *foreground, *background});
+    ops_.push_back(colour);
     return {};
   }
 
   std::string Position(std::string_view& rest, int lastRow, int& row, int& column) {
-    auto parsedRow = Number(NextWord(rest), 1, lastRow, false);
-    auto parsedColumn = Number(NextWord(rest), 1, kColumns, false);
+    auto parsedRow = Number(NextWord(rest), 1, lastRow);
+    auto parsedColumn = Number(NextWord(rest), 1, kColumns);
     if (!parsedRow || !parsedColumn)
       return "a position is a row 1-" + std::to_string(lastRow) + " and a column 1-80";
     row = *parsedRow;
@@ -85,7 +97,7 @@ class LineParser {
     int row = 0, column = 0;
     if (auto error = Position(rest, 25, row, column); !error.empty()) return error;
     if (!Trim(rest).empty()) return "unexpected text after the position";
-    ops_.push_back(ParsedOp{DrawOp::Kind::kMove, row, column});
+    ops_.push_back(MoveOp{row, column});
     return {};
   }
 
@@ -104,8 +116,8 @@ class LineParser {
     }
     if (column + static_cast<int>(text->size()) - 1 > kColumns)
       return "the text reaches past column 80";
-    ops_.push_back(ParsedOp{DrawOp::Kind::kMove, row, column});
-    ops_.push_back(ParsedOp{DrawOp::Kind::kText, -1, -1, std::move(*text)});
+    ops_.push_back(MoveOp{row, column});
+    ops_.push_back(ParsedTextOp{std::move(*text)});
     return {};
   }
 
@@ -113,7 +125,7 @@ class LineParser {
     std::string_view state = NextWord(rest);
     if ((state != "show" && state != "hide") || !Trim(rest).empty())
       return "cursor takes show or hide";
-    ops_.push_back(ParsedOp{DrawOp::Kind::kCursor, state == "show" ? 1 : 0});
+    ops_.push_back(CursorOp{state == "show"});
     return {};
   }
 

@@ -24,12 +24,12 @@
 
 namespace appgen {
 
-struct ParsedOp {
-  DrawOp::Kind kind;
-  int a = -1;
-  int b = -1;
-  std::string text = {};  // code page 437
+// A text item that owns its code page 437 bytes until they are compiled.
+struct ParsedTextOp {
+  std::string text;
+  friend bool operator==(const ParsedTextOp&, const ParsedTextOp&) = default;
 };
+using ParsedOp = DrawOpWith<ParsedTextOp>;
 
 struct ParseError {
   int line = 0;

@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "console.h"
@@ -17,13 +18,13 @@ constexpr int kPanelPromptColumn = 53;
 // item at an offset from the prompt's first column. The base string of the
 // first piece is overwritten cell by cell by the later ones.
 struct PromptPiece {
-  int foreground;
-  int background;
+  std::optional<int> foreground;
+  std::optional<int> background;
   int offset;
   std::string_view text;
 };
 
-constexpr int kSame = ScriptBuilder::kUnchanged;
+constexpr std::optional<int> kSame = ScriptBuilder::kUnchanged;
 constexpr PromptPiece kPromptDesign[] = {
     {31, 0, 0, ".      \xFA \xFA     ."},
     {25, 0, 1, "\xF9"},
@@ -45,8 +46,7 @@ ScriptBuilder PromptDesign(int row, int column, bool hideBeforeLastItem) {
   constexpr std::size_t kLast = std::size(kPromptDesign) - 1;
   for (std::size_t i = 0; i <= kLast; ++i) {
     const PromptPiece& piece = kPromptDesign[i];
-    if (piece.foreground != kSame || piece.background != kSame)
-      script.Colour(piece.foreground, piece.background);
+    if (piece.foreground || piece.background) script.Colour(piece.foreground, piece.background);
     script.Move(row, column + piece.offset);
     if (i == kLast && hideBeforeLastItem) script.Cursor(false);
     script.Text(piece.text);

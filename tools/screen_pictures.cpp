@@ -214,7 +214,7 @@ std::string Svg(const console::Screen& screen) {
 void DrawPanelKeyPrompt(console::Console& console) {
   std::vector<appgen::DrawOp> prompt = appgen::PanelKeyPromptScript();
   for (const appgen::DrawOp& op : prompt) {
-    if (op.kind == appgen::DrawOp::Kind::kWaitKey) break;
+    if (std::holds_alternative<appgen::WaitKeyOp>(op)) break;
     appgen::RunScript(console, appgen::Script(&op, 1));
   }
 }

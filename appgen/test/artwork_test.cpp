@@ -36,23 +36,22 @@ const NamedScript kArtwork[] = {
 // ---- colour passes -------------------------------------------------------
 
 TEST(ArtworkPasses, EachScriptOpensAsStatedAndPaintsItsPassesInOrder) {
-  using K = DrawOp::Kind;
   struct Case {
     Script script;
-    std::vector<K> opening;
+    std::vector<DrawOp> opening;
     std::vector<ColourPass> passes;
   };
   const Case cases[] = {
       {kTitleScreen,
-       {K::kClear, K::kResetTextMode},
+       {ClearOp{}, ResetTextModeOp{}},
        {{9, 0, 2}, {9, 1, 18}, {8, 1, 49}, {8, 0, 16}, {8, 7, 52}, {15, 7, 12}}},
       {kIntroPanel,
-       {K::kResetTextMode},
+       {ResetTextModeOp{}},
        {{9, 0, 11}, {1, 0, 9}, {8, 0, 7}, {7, 0, 11}, {15, 0, 2}}},
-      {kLogoScreen, {K::kClear}, {{1, 0, 18}, {9, 0, 20}, {8, 0, 10}}},
-      {kDistroListScreen, {K::kClear}, {{7, 0, 26}, {15, 0, 14}, {9, 0, 4}, {8, 0, 37}}},
+      {kLogoScreen, {ClearOp{}}, {{1, 0, 18}, {9, 0, 20}, {8, 0, 10}}},
+      {kDistroListScreen, {ClearOp{}}, {{7, 0, 26}, {15, 0, 14}, {9, 0, 4}, {8, 0, 37}}},
       {kGreetingsScreen,
-       {K::kClear},
+       {ClearOp{}},
        {{7, 0, 5}, {8, 0, 18}, {15, 0, 7}, {11, -1, 2}, {3, -1, 2}, {9, -1, 2}, {1, -1, 2}}},
   };
   for (const Case& c : cases) {

@@ -36,15 +36,14 @@ struct SelectorCase {
 
 void PrintTo(const SelectorCase& c, std::ostream* out) { *out << c.name; }
 
+// The highlighted items as the user sees them, in menu order.
 void PaintHighlight(console::Screen& picture, Kind kind) {
-  switch (kind) {
-    case Kind::kArtist:
-      return test::Paint(picture, 14, 57, "·A·rtist···", 0, 1);
-    case Kind::kCourier:
-      return test::Paint(picture, 16, 57, "·C·ourier··", 0, 1);
-    case Kind::kDistro:
-      return test::Paint(picture, 18, 57, "·D·istro···", 0, 1);
-  }
+  const struct {
+    int row;
+    const char* cells;
+  } kHighlighted[] = {{14, "·A·rtist···"}, {16, "·C·ourier··"}, {18, "·D·istro···"}};
+  const auto& item = kHighlighted[static_cast<std::size_t>(kind)];
+  test::Paint(picture, item.row, 57, item.cells, 0, 1);
 }
 
 const KeyPress kF1 = Extended(59);

@@ -157,7 +157,7 @@ TEST_P(PanelTest, PaintsItsCompositeOverTheErasedWindowInTheColourRamp) {
 
   EXPECT_TRUE(test::SameScreen(console.screen(), expected));
   auto writes = std::count_if(panel.script.begin(), panel.script.end(),
-                              [](const DrawOp& op) { return op.kind == DrawOp::Kind::kText; });
+                              [](const DrawOp& op) { return std::holds_alternative<TextOp>(op); });
   EXPECT_EQ(writes, panel.writes);
 }
 

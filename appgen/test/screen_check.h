@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console.h"
@@ -40,14 +41,14 @@ inline std::vector<ScriptWrite> WritesOf(Script script) {
   std::vector<ScriptWrite> writes;
   int foreground = -1, background = -1, row = 1, column = 1;
   for (const DrawOp& op : script) {
-    if (op.kind == DrawOp::Kind::kSetColour) {
-      foreground = op.a;
-      background = op.b;
-    } else if (op.kind == DrawOp::Kind::kMove) {
-      row = op.a;
-      column = op.b;
-    } else if (op.kind == DrawOp::Kind::kText) {
-      writes.push_back({foreground, background, row, column, std::string(op.text)});
+    if (const auto* colour = std::get_if<SetColourOp>(&op)) {
+      foreground = colour->foreground.value_or(-1);
+      background = colour->background.value_or(-1);
+    } else if (const auto* move = std::get_if<MoveOp>(&op)) {
+      row = move->row;
+      column = move->column;
+    } else if (const auto* text = std::get_if<TextOp>(&op)) {
+      writes.push_back({foreground, background, row, column, std::string(text->text)});
     }
   }
   return writes;
@@ -57,17 +58,18 @@ inline std::vector<ScriptWrite> WritesOf(Script script) {
 inline std::vector<ColourPass> PassesOf(Script script) {
   std::vector<ColourPass> passes;
   for (const DrawOp& op : script) {
-    if (op.kind == DrawOp::Kind::kSetColour) passes.push_back({op.a, op.b, 0});
-    if (op.kind == DrawOp::Kind::kText && !passes.empty()) ++passes.back().writes;
+    if (const auto* colour = std::get_if<SetColourOp>(&op))
+      passes.push_back({colour->foreground.value_or(-1), colour->background.value_or(-1), 0});
+    if (std::holds_alternative<TextOp>(op) && !passes.empty()) ++passes.back().writes;
   }
   return passes;
 }
 
-inline std::vector<DrawOp::Kind> OpeningOf(Script script) {
-  std::vector<DrawOp::Kind> opening;
+inline std::vector<DrawOp> OpeningOf(Script script) {
+  std::vector<DrawOp> opening;
   for (const DrawOp& op : script) {
-    if (op.kind == DrawOp::Kind::kSetColour) break;
-    opening.push_back(op.kind);
+    if (std::holds_alternative<SetColourOp>(op)) break;
+    opening.push_back(op);
   }
   return opening;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <variant>
+#include <vector>
 
 #include "console.h"
 #include "screens.h"
@@ -25,21 +27,19 @@ TEST(ScriptParser, ReadsEveryOperationAndConvertsGlyphs) {
       "wait\n");
   ASSERT_TRUE(std::holds_alternative<std::vector<ParsedOp>>(parsed));
   const auto& ops = std::get<std::vector<ParsedOp>>(parsed);
-  using K = DrawOp::Kind;
-  ASSERT_EQ(ops.size(), 10u);
-  EXPECT_EQ(ops[0].kind, K::kClear);
-  EXPECT_EQ(ops[1].kind, K::kResetTextMode);
-  EXPECT_EQ(ops[2].kind, K::kSetColour);
-  EXPECT_EQ(ops[2].a, 25);
-  EXPECT_EQ(ops[2].b, -1);
-  EXPECT_EQ(ops[3].kind, K::kMove);
-  EXPECT_EQ(ops[3].a, 22);
-  EXPECT_EQ(ops[3].b, 80);
-  EXPECT_EQ(ops[4].text, "\xB2");
-  EXPECT_EQ(ops[6].text, " \xB0 a|b ");  // between the first and the last bar
-  EXPECT_EQ(ops[7].kind, K::kMove);
-  EXPECT_EQ(ops[8].a, 0);
-  EXPECT_EQ(ops[9].kind, K::kWaitKey);
+  const std::vector<ParsedOp> expected = {
+      ClearOp{},
+      ResetTextModeOp{},
+      SetColourOp{25, std::nullopt},
+      MoveOp{22, 80},
+      ParsedTextOp{"\xB2"},
+      MoveOp{1, 1},
+      ParsedTextOp{" \xB0 a|b "},  // between the first and the last bar
+      MoveOp{23, 1},
+      CursorOp{false},
+      WaitKeyOp{},
+  };
+  EXPECT_EQ(ops, expected);
 }
 
 TEST(ScriptParser, RefusesFaultyLinesWithTheirLineNumber) {
