@@ -2,6 +2,8 @@
 // How a picture goes out to the place it is shown: decided once at start
 // from the environment and the options, then handed to the renderer (and
 // the key decoder), which hold no `if`s on terminal names of their own.
+#include <string_view>
+
 #include "renderer.h"
 
 namespace console {
@@ -32,5 +34,36 @@ struct OutputProfile {
   BlinkMode blink = BlinkMode::kTerminal;
   Capabilities capabilities;
 };
+
+// What the command line asks for; kAuto leaves the choice to the
+// environment.
+enum class BlinkChoice { kAuto, kTerminal, kSoftware };
+enum class ColourChoice { kAuto, k16, k24Bit };
+
+struct ProfileOptions {
+  bool cp437 = false;
+  BlinkChoice blink = BlinkChoice::kAuto;
+  ColourChoice colours = ColourChoice::kAuto;
+  bool operator==(const ProfileOptions&) const = default;
+};
+
+// The environment variables that tell terminals apart; an unset variable
+// is empty. The views must outlive the call they are passed to.
+struct TerminalEnvironment {
+  std::string_view term;               // TERM
+  std::string_view colorTerm;          // COLORTERM: truecolor, 24bit, rxvt-xpm, ...
+  std::string_view sty;                // STY: set inside GNU screen
+  std::string_view xtermVersion;       // XTERM_VERSION: set by xterm itself
+  std::string_view kittyWindowId;      // KITTY_WINDOW_ID
+  std::string_view alacrittySocket;    // ALACRITTY_SOCKET
+  std::string_view alacrittyLog;       // ALACRITTY_LOG
+  std::string_view alacrittyWindowId;  // ALACRITTY_WINDOW_ID
+  std::string_view mlterm;             // MLTERM: mlterm's version
+};
+
+// The whole decision, from what was read at start; pure, so that a table
+// of environments can check it.
+OutputProfile ChooseProfile(const TerminalEnvironment& environment,
+                            const Capabilities& capabilities, const ProfileOptions& options);
 
 }  // namespace console

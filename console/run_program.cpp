@@ -7,6 +7,7 @@
 
 #include "terminal.h"
 #include "terminal_device.h"
+#include "terminfo.h"
 
 namespace console {
 namespace {
@@ -25,11 +26,11 @@ int RunBody(Console& console, const std::function<void(Console&)>& body, std::st
 
 // The final picture is shown on every path the body can take; the caller
 // restores the terminal settings afterwards.
-int RunOnTerminal(Terminal& terminal, BreakBehaviour breakBehaviour,
+int RunOnTerminal(Terminal& terminal, const OutputProfile& profile, BreakBehaviour breakBehaviour,
                   const std::function<void(Console&)>& body, std::string& failure) {
   try {
     terminal.EnterRawMode();
-    TerminalDevice device(terminal, ColourModeFor(std::getenv("COLORTERM")));
+    TerminalDevice device(terminal, profile.colourMode);
     Console console(device, breakBehaviour);
     int status = RunBody(console, body, failure);
     console.Finish();
@@ -45,8 +46,8 @@ int RunOnTerminal(Terminal& terminal, BreakBehaviour breakBehaviour,
 
 }  // namespace
 
-int RunProgram(const char* programName, BreakBehaviour breakBehaviour,
-               const std::function<void(Console&)>& body) {
+int RunProgram(const char* programName, const ProgramOptions& options,
+               BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {
   std::unique_ptr<Terminal> terminal = Terminal::Open();
   if (!terminal) {
     std::fprintf(stderr,
@@ -55,12 +56,18 @@ int RunProgram(const char* programName, BreakBehaviour breakBehaviour,
                  programName);
     return 1;
   }
+  OutputProfile profile = ProfileOfTerminal(options.profile);
   std::string failure;
-  int status = RunOnTerminal(*terminal, breakBehaviour, body, failure);
+  int status = RunOnTerminal(*terminal, profile, breakBehaviour, body, failure);
   // The message goes to a terminal that is itself again.
   terminal->Restore();
   if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, failure.c_str());
   return status;
+}
+
+int RunProgram(const char* programName, BreakBehaviour breakBehaviour,
+               const std::function<void(Console&)>& body) {
+  return RunProgram(programName, ProgramOptions{}, breakBehaviour, body);
 }
 
 }  // namespace console

@@ -53,7 +53,10 @@ std::string NameOf(std::string_view entry) { return std::string(entry.substr(0, 
 // the program sees the terminal the test asked for and not the one the
 // tests happen to run in.
 std::vector<std::string> BuildEnvironment(const PtyOptions& options) {
-  std::vector<std::string> dropped = {"TERM", "COLORTERM", "COLUMNS", "LINES"};
+  std::vector<std::string> dropped = {
+      "TERM",          "COLORTERM",           "COLUMNS",         "LINES",
+      "STY",           "XTERM_VERSION",       "KITTY_WINDOW_ID", "ALACRITTY_SOCKET",
+      "ALACRITTY_LOG", "ALACRITTY_WINDOW_ID", "MLTERM"};
   for (const std::string& extra : options.environment) dropped.push_back(NameOf(extra));
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {

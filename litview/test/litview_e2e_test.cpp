@@ -143,12 +143,12 @@ TEST(LitviewCommandLine, HelpAndVersionGoToStandardOutputAndOtherArgumentsAreRef
     std::string standardOutput;
     std::string standardError;
   };
-  const std::string usage = "usage: litview [--help | --version]\n";
+  const std::string usage = "usage: litview [OPTION]...\n";
   const Case cases[] = {
       {{"--help"}, 0, usage, ""},
       {{"--version"}, 0, "litview 1.0.0\n", ""},
-      {{"--bogus"}, 2, "", usage},
-      {{"--help", "extra"}, 2, "", usage},
+      {{"--bogus"}, 2, "", "litview: unknown option '--bogus'\n" + usage},
+      {{"--help", "extra"}, 2, "", "litview: unexpected argument 'extra'\n" + usage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " (" + std::to_string(c.arguments.size()) + " arguments)");

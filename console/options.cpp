@@ -1,0 +1,98 @@
+#include "options.h"
+
+#include <optional>
+
+namespace console {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Options:\n"
+    "  --colours=auto|16|24bit     16 ANSI colours, or the exact VGA palette as\n"
+    "                              24-bit colour; auto (the default) takes 24-bit\n"
+    "                              where COLORTERM is truecolor or 24bit, except\n"
+    "                              inside GNU screen (also spelt --colors)\n"
+    "  --blink=auto|terminal|soft  blinking text by the terminal (SGR 5), or drawn\n"
+    "                              by the program; auto (the default) draws it\n"
+    "                              where the terminal is known not to blink\n"
+    "  --cp437                     code page 437 bytes and BBS colours, for a\n"
+    "                              terminal that shows code page 437; keys are\n"
+    "                              read as code page 437 too\n"
+    "  --help                      show this text and exit\n"
+    "  --version                   show the version and exit\n";
+
+// "--name=value" split at the first '='; no value when there is no '='.
+struct Argument {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+
+Argument Split(std::string_view text) {
+  std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return {text, std::nullopt};
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+std::optional<ColourChoice> ColourValue(std::string_view value) {
+  if (value == "auto") return ColourChoice::kAuto;
+  if (value == "16") return ColourChoice::k16;
+  if (value == "24bit") return ColourChoice::k24Bit;
+  return std::nullopt;
+}
+
+std::optional<BlinkChoice> BlinkValue(std::string_view value) {
+  if (value == "auto") return BlinkChoice::kAuto;
+  if (value == "terminal") return BlinkChoice::kTerminal;
+  if (value == "soft") return BlinkChoice::kSoftware;
+  return std::nullopt;
+}
+
+// Applies one argument; an error message when it cannot be used.
+std::string Apply(std::string_view text, ProgramOptions& options) {
+  Argument argument = Split(text);
+  std::string_view name = argument.name;
+  auto quoted = [&] { return "'" + std::string(text) + "'"; };
+  bool takesValue = name == "--colours" || name == "--colors" || name == "--blink";
+  if (takesValue && !argument.value) return "option " + quoted() + " needs a value";
+  if (!takesValue && argument.value && name.starts_with("--")) {
+    return "option '" + std::string(name) + "' takes no value";
+  }
+  if (name == "--help") {
+    options.help = true;
+  } else if (name == "--version") {
+    options.version = true;
+  } else if (name == "--cp437") {
+    options.profile.cp437 = true;
+  } else if (name == "--colours" || name == "--colors") {
+    std::optional<ColourChoice> choice = ColourValue(*argument.value);
+    if (!choice) return "unknown colours in " + quoted() + " (auto, 16 or 24bit)";
+    options.profile.colours = *choice;
+  } else if (name == "--blink") {
+    std::optional<BlinkChoice> choice = BlinkValue(*argument.value);
+    if (!choice) return "unknown blink in " + quoted() + " (auto, terminal or soft)";
+    options.profile.blink = *choice;
+  } else if (name.starts_with("-")) {
+    return "unknown option " + quoted();
+  } else {
+    return "unexpected argument " + quoted();
+  }
+  return {};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  for (int index = 1; index < argc; ++index) {
+    line.error = Apply(argv[index], line.options);
+    if (!line.error.empty()) return line;
+  }
+  // Code page 437 terminals understand only the 16 colours in BBS form.
+  if (line.options.profile.cp437 && line.options.profile.colours == ColourChoice::k24Bit) {
+    line.error = "--cp437 sends 16 colours; it cannot go with --colours=24bit";
+  }
+  return line;
+}
+
+std::string_view OptionsHelp() { return kHelp; }
+
+}  // namespace console

@@ -1,0 +1,34 @@
+#pragma once
+// The command line both programs take. Every option is an addition: with
+// none, a program behaves as it always has.
+#include <string>
+#include <string_view>
+
+#include "profile.h"
+
+namespace console {
+
+struct ProgramOptions {
+  bool help = false;
+  bool version = false;
+  ProfileOptions profile;
+  // Options that choose a device other than the terminal go here.
+  bool operator==(const ProgramOptions&) const = default;
+};
+
+struct CommandLine {
+  ProgramOptions options;
+  std::string error;  // empty when the command line is good
+};
+
+// argv[0] is the program; the rest are options. A later option of the same
+// kind replaces an earlier one.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The option lines of both programs' --help text.
+std::string_view OptionsHelp();
+
+// Exit status for a command line that cannot be used.
+inline constexpr int kUsageStatus = 2;
+
+}  // namespace console

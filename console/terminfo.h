@@ -1,0 +1,22 @@
+#pragma once
+// What the process learns about its terminal at start, read once: the
+// environment variables that tell terminals apart and terminfo's optional
+// capabilities. The only impure step of choosing an output profile; the
+// choice itself is ChooseProfile.
+#include <string_view>
+
+#include "profile.h"
+
+namespace console {
+
+// The process's own variables; the views point into the environment.
+TerminalEnvironment EnvironmentOfProcess();
+
+// terminfo's entry for `term` through libtinfo; the safe set (all false)
+// when `term` is empty or has no entry.
+Capabilities TerminfoCapabilities(std::string_view term);
+
+// The profile for the terminal this process runs in.
+OutputProfile ProfileOfTerminal(const ProfileOptions& options);
+
+}  // namespace console
