@@ -1,50 +1,20 @@
 #include "answer_entry.h"
 
+#include <string>
+#include <string_view>
+
 #include "console.h"
 #include "key.h"
 
 namespace appgen {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
 constexpr int kLastColumn = console::Screen::kColumns;
 
 bool RemovesLast(const console::KeyPress& press) {
-  return press.character == kBackspace ||
-         (press.character == 0 && press.scan == console::scan::kLeft);
+  return press.character == console::ascii::kBackspace ||
+         (press.character == console::ascii::kNul && press.scan == console::scan::kLeft);
 }
-
-// Echo and removal move the cursor in reading order themselves, so that the
-// cursor stands exactly on the next cell (column 1 of the next row after
-// column 80) rather than in the screen's "just wrote column 80" state.
-class Echo {
- public:
-  explicit Echo(console::Console& console) : console_(console) {}
-
-  void Append(std::uint8_t character) {
-    char glyph = static_cast<char>(character);
-    console_.WriteText(std::string_view(&glyph, 1));
-    if (console_.screen().Column() > kLastColumn) console_.NewLine();
-  }
-
-  void RemoveLast() {
-    const console::Screen& screen = console_.screen();
-    int row = screen.Row();
-    int column = screen.Column() - 1;
-    if (column < 1) {
-      row = row > 1 ? row - 1 : row;
-      column = kLastColumn;
-    }
-    console_.MoveTo(row, column);
-    console_.WriteText(" ");
-    console_.MoveTo(row, column);
-  }
-
- private:
-  console::Console& console_;
-};
 
 // Leaves the cursor's visibility as the editor found it.
 class CursorShown {
@@ -62,31 +32,70 @@ class CursorShown {
   bool wasVisible_;
 };
 
+// The editor moves the cursor in reading order itself, so that it stands
+// exactly on the next cell (column 1 of the next row after column 80)
+// rather than in the screen's "just wrote column 80" state.
+class LineEditor {
+ public:
+  explicit LineEditor(console::Console& console) : console_(console) {}
+
+  std::string ReadLine() {
+    for (;;) {
+      console::KeyPress press = console_.WaitPress();
+      if (press.character == console::ascii::kEnter) return Enter();
+      if (RemovesLast(press)) {
+        RemoveLast();
+      } else if (press.character == console::ascii::kEscape) {
+        RemoveAll();
+      } else {
+        Append(press.character);
+      }
+    }
+  }
+
+ private:
+  void Append(std::uint8_t character) {
+    if (line_.size() >= kLineLimit) return;
+    line_.push_back(static_cast<char>(character));
+    console_.WriteText(std::string_view(&line_.back(), 1));
+    if (console_.screen().Column() > kLastColumn) console_.NewLine();
+  }
+
+  void RemoveLast() {
+    if (line_.empty()) return;
+    line_.pop_back();
+    const console::Screen& screen = console_.screen();
+    int row = screen.Row();
+    int column = screen.Column() - 1;
+    if (column < 1) {
+      row = row > 1 ? row - 1 : row;
+      column = kLastColumn;
+    }
+    console_.MoveTo(row, column);
+    console_.WriteText(" ");
+    console_.MoveTo(row, column);
+  }
+
+  void RemoveAll() {
+    while (!line_.empty()) RemoveLast();
+  }
+
+  std::string Enter() {
+    console_.NewLine();
+    return line_;
+  }
+
+  console::Console& console_;
+  std::string line_;
+};
+
 bool IsLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
 std::string ReadLine(console::Console& console) {
   CursorShown cursor(console);
-  Echo echo(console);
-  std::string line;
-  for (;;) {
-    console::KeyPress press = console.WaitPress();
-    if (press.character == kEnter) {
-      console.NewLine();
-      return line;
-    }
-    if (RemovesLast(press)) {
-      if (line.empty()) continue;
-      line.pop_back();
-      echo.RemoveLast();
-    } else if (press.character == kEscape) {
-      for (; !line.empty(); line.pop_back()) echo.RemoveLast();
-    } else if (line.size() < kLineLimit) {
-      line.push_back(static_cast<char>(press.character));
-      echo.Append(press.character);
-    }
-  }
+  return LineEditor(console).ReadLine();
 }
 
 std::string FirstField(std::string_view line) {

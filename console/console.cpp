@@ -66,58 +66,6 @@ KeyPress Console::WaitPress() {
 
 char Console::WaitKey() { return static_cast<char>(WaitPress().character); }
 
-std::string Console::ReadLine() {
-  // The editor works in a buffer that outlives the call: what a line
-  // leaves there (its characters, the Enter behind them, removed
-  // characters) can be recalled by Ctrl-D and Ctrl-F on the next line.
-  constexpr char kBackspace = 8, kCtrlS = 19, kEscape = 27, kCtrlA = 1, kCtrlD = 4, kCtrlF = 6,
-                 kEnter = 13;
-  lineMemory_.resize(kReadLineLimit + 1, '\0');
-  std::size_t length = 0;
-  auto removeLast = [&] {
-    if (length == 0) return;
-    --length;
-    CheckBreakAtWrite();
-    screen_.MoveTo(screen_.Row(), screen_.Column() - 1);
-    screen_.At(screen_.Row(), screen_.Column()) = Cell{' ', screen_.CurrentColour()};
-  };
-  auto append = [&](char character) {
-    if (length >= kReadLineLimit || static_cast<unsigned char>(character) < 32) return false;
-    lineMemory_[length++] = character;
-    WriteText(std::string_view(&character, 1));
-    return true;
-  };
-  for (;;) {
-    KeyPress press = WaitPress();
-    char character = static_cast<char>(press.character);
-    if (press.character == 0) continue;
-    switch (character) {
-      case kEnter:
-        lineMemory_[length] = kEnter;
-        NewLine();
-        return lineMemory_.substr(0, length);
-      case kBackspace:
-      case kCtrlS:
-        removeLast();
-        break;
-      case kEscape:
-      case kCtrlA:
-        while (length > 0) removeLast();
-        break;
-      case kCtrlD:
-        append(lineMemory_[length]);
-        break;
-      case kCtrlF:
-        while (append(lineMemory_[length])) {
-        }
-        break;
-      default:
-        if (press.character >= 32) append(character);
-        break;
-    }
-  }
-}
-
 void Console::Finish() { device_.Present(screen_); }
 
 void Console::Collect(bool wait) {

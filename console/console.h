@@ -38,7 +38,6 @@ class ProgramEnd : public std::exception {
 class Console {
  public:
   static constexpr int kBreakExitStatus = 255;
-  static constexpr std::size_t kReadLineLimit = 126;  // litview's editor
 
   Console(Device& device, BreakBehaviour breakBehaviour);
 
@@ -57,10 +56,9 @@ class Console {
   void AwaitInput();
   // Waits for one press, takes it whole and returns its character.
   char WaitKey();
-  // Waits for one press and returns it whole (for line editors).
+  // Waits for one press and returns it whole (for the programs' line
+  // editors).
   KeyPress WaitPress();
-  // litview's line editor.
-  std::string ReadLine();
 
   // Shows the final picture; the device restores the terminal afterwards.
   void Finish();
@@ -81,7 +79,6 @@ class Console {
   std::deque<KeyPress> keys_;
   bool breakPressed_ = false;
   bool textModeInForce_ = false;
-  std::string lineMemory_;  // litview's editor remembers the last contents
 };
 
 }  // namespace console

@@ -52,17 +52,18 @@ void ShowMenu(console::Console& console) {
   console.WriteText(kPromptRow.text);
 }
 
-std::optional<std::int16_t> ReadChoice(console::Console& console) {
+std::optional<std::int16_t> ReadChoice(console::Console& console, LineEditor& editor) {
   console.SetColour(kChoiceColour);
-  std::string line = console.ReadLine();
-  while (IsBlankLine(line)) line = console.ReadLine();
+  std::string line = editor.ReadLine();
+  while (IsBlankLine(line)) line = editor.ReadLine();
   return ParseChoice(line);
 }
 
 void RunReader(console::Console& console, const Collection& collection) {
+  LineEditor editor(console);
   for (;;) {
     ShowMenu(console);
-    std::optional<std::int16_t> choice = ReadChoice(console);
+    std::optional<std::int16_t> choice = ReadChoice(console, editor);
     if (choice == kQuitChoice) break;
     if (choice && IsPieceChoice(*choice)) ShowPiece(console, collection.pieces[*choice - 1]);
   }
