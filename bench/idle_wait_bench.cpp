@@ -2,7 +2,6 @@
 // for five seconds; the aim is none at all.
 #include <benchmark/benchmark.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,19 +9,13 @@
 #include <deque>
 #include <thread>
 
+#include "processor_time.h"
 #include "terminal.h"
 #include "terminal_device.h"
 
 namespace {
 
-double ThreadProcessorMilliseconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-  };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+using testing_support::ThreadProcessorMilliseconds;
 
 void IdleWaitForKey(benchmark::State& state) {
   int master = -1, slave = -1;

@@ -6,8 +6,8 @@
 namespace console {
 namespace {
 
-// Unicode of each code page 437 byte. Entry 0x00 is NUL and 0xFF a
-// no-break space; both are shown as plain blanks.
+// Unicode of each code page 437 byte, as the code page defines it; what a
+// terminal is sent is Cp437ToUnicode.
 constexpr std::array<char16_t, 256> kUnicode = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
@@ -48,8 +48,7 @@ struct Utf8Table {
   std::unordered_map<char32_t, std::uint8_t> bytes;
   Utf8Table() {
     for (int b = 0; b < 256; ++b) {
-      char32_t shown = (b == 0x00 || b == 0xFF) ? U' ' : kUnicode[b];
-      AppendUtf8(glyphs[b], shown);
+      AppendUtf8(glyphs[b], Cp437ToUnicode(static_cast<std::uint8_t>(b)));
       bytes.emplace(kUnicode[b], static_cast<std::uint8_t>(b));
     }
   }
@@ -62,9 +61,7 @@ const Utf8Table& Table() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t byte) {
-  return (byte == 0x00 || byte == 0xFF) ? U' ' : kUnicode[byte];
-}
+char32_t Cp437ToUnicode(std::uint8_t byte) { return ShowsBlank(byte) ? U' ' : kUnicode[byte]; }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
   const auto& bytes = Table().bytes;

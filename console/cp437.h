@@ -7,9 +7,13 @@
 
 namespace console {
 
+// Whether a cell byte shows as a blank: the space, and 0x00 (NUL) and 0xFF
+// (a no-break space), which have no glyph of their own.
+constexpr bool ShowsBlank(std::uint8_t byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; }
+
 // The glyph a terminal shows for a cell byte. 0x01-0x1F and 0x7F are their
-// pictures (☺ ... ▼, ⌂); 0x00 and 0xFF show as a blank, so no cell byte is
-// ever a control character on the wire.
+// pictures (☺ ... ▼, ⌂); the bytes that show blank are a space, so no cell
+// byte is ever a control character on the wire.
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
 // The byte whose glyph is `codePoint`, if code page 437 has one. Printable

@@ -45,7 +45,6 @@ bool IsShade(std::uint8_t glyph) { return glyph >= kLightShade && glyph <= kDark
 bool IsBlock(std::uint8_t glyph) {
   return IsShade(glyph) || glyph == kFullBlock || glyph == kLowerHalf || glyph == kUpperHalf;
 }
-bool IsBlank(std::uint8_t glyph) { return glyph == ' ' || glyph == 0x00 || glyph == 0xFF; }
 
 int X(int column) { return (column - 1) * kCellWidth; }
 int Y(int row) { return (row - 1) * kCellHeight; }
@@ -143,7 +142,7 @@ class RowPainter {
   }
 
  private:
-  static bool IsText(std::uint8_t glyph) { return !IsBlank(glyph) && !IsBlock(glyph); }
+  static bool IsText(std::uint8_t glyph) { return !console::ShowsBlank(glyph) && !IsBlock(glyph); }
 
   // The column after the run that starts at `start`.
   template <typename Same>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console.h"
+#include "exit_status.h"
 #include "question_pages.h"
 #include "recording_device.h"
 #include "screen_picture.h"
@@ -26,12 +27,7 @@ class WholeRun {
  public:
   // Ends with the status of console::ProgramEnd, or nullopt when the run returns.
   std::optional<int> Run(const std::filesystem::path& directory) {
-    try {
-      RunAppgen(console, directory);
-    } catch (const console::ProgramEnd& end) {
-      return end.ExitStatus();
-    }
-    return std::nullopt;
+    return testing_support::ExitStatusOf([&] { RunAppgen(console, directory); });
   }
 
   void PressAKey() { device.Then({Char(' ')}); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console.h"
+#include "exit_status.h"
 #include "screen_picture.h"
 #include "screens.h"
 #include "scripted_device.h"
@@ -112,12 +113,8 @@ TEST_F(KindSelectorTest, BreakActsAtTheNextPressAndDropsIt) {
   HighlightMenuItem(console, Kind::kArtist);
   PaintHighlight(expected, Kind::kArtist);
 
-  try {
-    KindSelector(console);
-    ADD_FAILURE() << "the selector returned";
-  } catch (const console::ProgramEnd& end) {
-    EXPECT_EQ(end.ExitStatus(), 0);
-  }
+  EXPECT_EQ(testing_support::ExitStatusOf([&] { KindSelector(console); }), 0)
+      << "the selector returned";
   EXPECT_EQ(device.blockingWaits, 2) << "the break alone did not end the wait";
   EXPECT_TRUE(test::SameScreen(console.screen(), expected));
 }

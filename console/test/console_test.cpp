@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "exit_status.h"
 #include "scripted_device.h"
 
 namespace console {
 namespace {
 
 using testing_support::Char;
+using testing_support::ExitStatusOf;
 using testing_support::ScriptedDevice;
 
 TEST(ConsoleResetTextMode, BlanksOnlyTheFirstTimeAndAlwaysSets7On0) {
@@ -51,12 +53,7 @@ TEST(ConsoleBreak, AppgenEndsQuietlyAtTheNextPressTaken) {
   console.MoveTo(2, 2);
   console.WriteText("menu");
   console.AwaitInput();  // the break alone does not end the wait
-  try {
-    console.PollKey();
-    FAIL() << "the break should end the program";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.ExitStatus(), 0);
-  }
+  EXPECT_EQ(ExitStatusOf([&] { console.PollKey(); }), 0) << "the break should end the program";
   EXPECT_EQ(console.screen().RowText(2).substr(0, 6), " menu ");
   EXPECT_EQ(console.screen().Row(), 2);  // nothing written
 }
@@ -66,12 +63,7 @@ TEST(ConsoleBreak, LitviewWritesCaretCAndEndsWith255) {
   device.Then({Char('1'), Char('2')}, true);
   Console console(device, BreakBehaviour::kCaretAtNextOperation);
   console.MoveTo(12, 36);
-  try {
-    console.WaitKey();
-    FAIL() << "the break should end the program";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.ExitStatus(), 255);
-  }
+  EXPECT_EQ(ExitStatusOf([&] { console.WaitKey(); }), 255) << "the break should end the program";
   EXPECT_EQ(console.screen().RowText(12).substr(35, 3), "^C ");
   EXPECT_EQ(console.screen().Row(), 13);
   EXPECT_EQ(console.screen().Column(), 1);

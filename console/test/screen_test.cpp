@@ -89,7 +89,7 @@ TEST(Cp437, EveryByteHasAPrintableGlyphThatMapsBack) {
     char32_t shown = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
     EXPECT_GE(shown, U' ') << byte;
     EXPECT_NE(shown, U'\x7F') << byte;
-    if (byte != 0 && byte != 0xFF) {
+    if (byte == ' ' || shown != U' ') {
       EXPECT_EQ(UnicodeToCp437(shown), byte) << byte;
     }
   }

@@ -5,101 +5,31 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "console.h"
 #include "emulated_terminal.h"
+#include "exit_status.h"
+#include "processor_time.h"
+#include "pty_pair.h"
 #include "terminal.h"
 
 namespace {
 
 using console::KeyPress;
-using console::ProgramEnd;
 using console::Screen;
 using console::Terminal;
 using console::TerminalDevice;
+using testing_support::ExitStatusOf;
+using testing_support::PtyPair;
+using testing_support::ThreadProcessorMilliseconds;
 using namespace std::chrono_literals;
-
-// A pseudo-terminal whose far end is drained by a thread, as a terminal
-// emulator would, so that writes never back up.
-class PtyPair {
- public:
-  explicit PtyPair(int rows = 25, int columns = 80) {
-    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
-      throw std::runtime_error("openpty");
-    reader_ = std::thread([this] { Drain(); });
-  }
-  ~PtyPair() {
-    CloseMaster();
-    close(slave_);
-  }
-  int Slave() const { return slave_; }
-  void Type(std::string_view bytes) const {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  void Resize(int rows, int columns) const {
-    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-  // Everything the far end has received once output has been quiet a while.
-  std::string Received() {
-    std::size_t seen = SIZE_MAX;
-    for (;;) {
-      std::this_thread::sleep_for(50ms);
-      std::lock_guard lock(mutex_);
-      if (received_.size() == seen) return received_;
-      seen = received_.size();
-    }
-  }
-  void CloseMaster() {
-    if (master_ < 0) return;
-    stop_ = true;
-    reader_.join();
-    close(master_);
-    master_ = -1;
-  }
-
- private:
-  void Drain() {
-    char chunk[4096];
-    while (!stop_) {
-      pollfd readable{master_, POLLIN, 0};
-      if (poll(&readable, 1, 20) <= 0) continue;
-      ssize_t got = read(master_, chunk, sizeof chunk);
-      if (got <= 0) continue;
-      std::lock_guard lock(mutex_);
-      received_.append(chunk, static_cast<std::size_t>(got));
-    }
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::string received_;
-};
-
-double ThreadProcessorMilliseconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  auto ms = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-  };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 struct DeviceOnPty : ::testing::Test {
   DeviceOnPty() { terminal.EnterRawMode(); }
@@ -201,12 +131,7 @@ TEST_F(DeviceOnPty, SignalsFromOutsideWakeTheWait) {
       std::this_thread::sleep_for(50ms);
       kill(getpid(), c.signalNumber);
     });
-    int status = 0;
-    try {
-      device.Collect(keys, breakPressed, true);
-    } catch (const ProgramEnd& end) {
-      status = end.ExitStatus();
-    }
+    int status = ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }).value_or(0);
     sender.join();
     EXPECT_EQ(status, c.endStatus);
     EXPECT_EQ(breakPressed, c.endStatus == 0);
@@ -242,13 +167,7 @@ TEST_F(DeviceOnPty, ResizeRepaintsOrShowsTheNotice) {
 TEST_F(DeviceOnPty, HangUpEndsTheProgramInsteadOfSpinning) {
   pty.CloseMaster();
   auto start = std::chrono::steady_clock::now();
-  int status = 0;
-  try {
-    device.Collect(keys, breakPressed, true);
-  } catch (const ProgramEnd& end) {
-    status = end.ExitStatus();
-  }
-  EXPECT_EQ(status, 128 + SIGHUP);
+  EXPECT_EQ(ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }), 128 + SIGHUP);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exit_status.h"
 #include "screen_picture.h"
 #include "scripted_device.h"
 
@@ -105,13 +106,7 @@ TEST(ShowCredits, WaitsBehindThePromptOnRow5AndEndsWithStatus0) {
   console::Console console(device, console::BreakBehaviour::kCaretAtNextOperation);
   const CreditRows rows = {"Lit by Kestrix[QoR]", "Code by Valdane[QoR.Vyk]", "Velmora \xFA 1997",
                            "Read them aloud."};
-  std::optional<int> exitStatus;
-  try {
-    ShowCredits(console, rows);
-  } catch (const console::ProgramEnd& end) {
-    exitStatus = end.ExitStatus();
-  }
-  EXPECT_EQ(exitStatus, 0);
+  EXPECT_EQ(testing_support::ExitStatusOf([&] { ShowCredits(console, rows); }), 0);
 
   std::vector<PictureRow> expected = {
       Row("Lit by Kestrix[QoR]", 12, 7), Row("Code by Valdane[QoR.Vyk]", 4, 7),

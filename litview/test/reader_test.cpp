@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_status.h"
 #include "menu_picture.h"
 #include "screen_picture.h"
 #include "scripted_device.h"
@@ -24,11 +25,9 @@ struct ReaderRun {
     for (const std::string& batch : typed) device.ThenText(batch);
     console.screen().SetColour(startColour);
     try {
-      RunReader(console, TheCollection());
+      exitStatus = testing_support::ExitStatusOf([&] { RunReader(console, TheCollection()); });
     } catch (const testing_support::ScriptExhausted&) {
       // Still waiting: no exit status.
-    } catch (const console::ProgramEnd& end) {
-      exitStatus = end.ExitStatus();
     }
   }
 
