@@ -8,6 +8,7 @@
 #include "console.h"
 #include "recording_device.h"
 #include "screen_picture.h"
+#include "screen_reading.h"
 
 namespace appgen {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(ReadLineTest, EscapeBlanksEveryTypedCellAndReturnsToTheStart) {
   console::Screen expected = start;
   test::Paint(expected, 11, 50, "   ", 15, 0);
   const console::Screen& cleared = SeenBefore(3);
-  EXPECT_TRUE(test::SameScreen(cleared, expected));
+  EXPECT_TRUE(testing_support::SameCells(cleared, expected));
   EXPECT_EQ(cleared.Column(), 50);
 }
 
@@ -115,7 +116,7 @@ TEST_F(ReadLineTest, RemovalOnAnEmptyLineChangesNothing) {
   device.Then({kBackspace, kEscape, testing_support::kLeft}).Then({kEnter});
   console::Screen start = screen();
   EXPECT_EQ(ReadLine(console), "");
-  EXPECT_TRUE(test::SameScreen(SeenBefore(2), start));
+  EXPECT_TRUE(testing_support::SameCells(SeenBefore(2), start));
 }
 
 TEST_F(ReadLineTest, StoresControlCodesAndKeysWithoutACharacterAsTheirBytes) {

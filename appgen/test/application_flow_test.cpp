@@ -12,6 +12,7 @@
 #include "question_pages.h"
 #include "recording_device.h"
 #include "screen_picture.h"
+#include "screen_reading.h"
 #include "temp_directory.h"
 
 namespace appgen {
@@ -58,7 +59,8 @@ class WholeRun {
   }
   bool ShowedAFrameWith(int row, int column, int count, const std::string& utf8) const {
     for (const console::Screen& frame : device.frames)
-      if (test::VisibleText(frame, row, column, count) == utf8) return true;
+      if (testing_support::VisibleGlyphs(frame, row, column, column + count - 1) == utf8)
+        return true;
     return false;
   }
 
@@ -102,7 +104,7 @@ TEST_P(WholeRunTest, WritesTheKindsFormAndEndsBelowTheCentrePrompt) {
       << "one form, of this kind only";
   EXPECT_TRUE(run.ShowedAFrameWith(9, kind.headingColumn, kind.headingLength, kind.heading));
   const console::Screen& screen = run.console.screen();
-  EXPECT_EQ(test::CellText(screen, 13, 29, 16), ".∙°lick·a·key°∙.");
+  EXPECT_EQ(testing_support::Glyphs(screen, 13, 29, 44), ".∙°lick·a·key°∙.");
   EXPECT_EQ(screen.Row(), 14);
   EXPECT_EQ(screen.Column(), 1);
   EXPECT_EQ(screen.CurrentColour(), (console::Colour{0, false, 0}));
@@ -127,7 +129,7 @@ TEST(WholeRun, BreakAtTheFirstFieldLeavesAnEmptyFormAndDrawsNothingMore) {
 
   EXPECT_TRUE(std::filesystem::exists(directory / "qor-app.dis"));
   EXPECT_EQ(std::filesystem::file_size(directory / "qor-app.dis"), 0u);
-  EXPECT_TRUE(test::SameScreen(run.console.screen(), run.device.lastPresented));
+  EXPECT_TRUE(testing_support::SameCells(run.console.screen(), run.device.lastPresented));
 }
 
 TEST(WholeRun, BreakInTheMenuEndsAtTheNextPressWithoutAForm) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen_check.h"
+#include "screen_reading.h"
 #include "screens.h"
 
 namespace appgen::test {
@@ -21,6 +22,10 @@ using screens::kGreetingsScreen;
 using screens::kIntroPanel;
 using screens::kLogoScreen;
 using screens::kTitleScreen;
+using testing_support::Backgrounds;
+using testing_support::ExpectedRow;
+using testing_support::Foregrounds;
+using testing_support::Glyphs;
 
 struct NamedScript {
   const char* name;
@@ -227,31 +232,23 @@ TEST(TitleScreen, ThePanelEraserBlacksOutTheTwoFrameCellsOnRow19) {
 
 // ---- composites ------------------------------------------------------------
 
-// A row as the user sees it: text from a column on, and one colour digit per
-// cell of it ("." where any colour will do, "~" for a piece that fades from
-// light grey to dark grey).
-struct ExpectedRow {
-  int row;
-  int first;
-  std::string_view text;
-  std::string_view colours;
-};
+// A row as the user sees it: text from a column on, and one foreground digit
+// per cell of it ("." where any colour will do, "~" for a piece that fades
+// from light grey to dark grey).
 
 // The actual foregrounds, with the expected "." and "~" marks kept where
 // the actual colours agree with them.
 std::string ColoursAgainst(const console::Screen& screen, const ExpectedRow& expected) {
-  int last = expected.first + static_cast<int>(expected.colours.size()) - 1;
-  std::string actual = Foregrounds(screen, expected.row, expected.first, last);
+  const std::string_view colours = expected.foregrounds;
+  int last = expected.first + static_cast<int>(colours.size()) - 1;
+  std::string actual = testing_support::WithWildcards(
+      Foregrounds(screen, expected.row, expected.first, last), colours);
   for (std::size_t i = 0; i < actual.size();) {
-    if (expected.colours[i] == '.') {
-      actual[i++] = '.';
-      continue;
-    }
-    if (expected.colours[i] != '~') {
+    if (colours[i] != '~') {
       ++i;
       continue;
     }
-    std::size_t end = expected.colours.find_first_not_of('~', i);
+    std::size_t end = colours.find_first_not_of('~', i);
     if (end == std::string_view::npos) end = actual.size();
     std::string piece = actual.substr(i, end - i);
     std::size_t dark = piece.find('8');
@@ -267,12 +264,12 @@ std::string ColoursAgainst(const console::Screen& screen, const ExpectedRow& exp
 
 void ExpectRows(const console::Screen& screen, const std::vector<ExpectedRow>& rows) {
   for (const ExpectedRow& expected : rows) {
-    int last = expected.first + static_cast<int>(expected.colours.size()) - 1;
-    EXPECT_EQ(Glyphs(screen, expected.row, expected.first, last), expected.text)
+    int last = expected.first + static_cast<int>(expected.foregrounds.size()) - 1;
+    EXPECT_EQ(Glyphs(screen, expected.row, expected.first, last), expected.glyphs)
         << "row " << expected.row;
-    EXPECT_EQ(ColoursAgainst(screen, expected), expected.colours) << "row " << expected.row;
+    EXPECT_EQ(ColoursAgainst(screen, expected), expected.foregrounds) << "row " << expected.row;
     EXPECT_EQ(Backgrounds(screen, expected.row, expected.first, last),
-              std::string(expected.colours.size(), '0'))
+              std::string(expected.foregrounds.size(), '0'))
         << "row " << expected.row;
   }
 }
@@ -300,7 +297,7 @@ TEST(IntroPanel, LeavesEveryOtherCellOfTheTitleScreenAsItWas) {
   console::Screen withPanel = Painted({kTitleScreen, kIntroPanel});
   std::set<CellPosition> panel;
   for (const ExpectedRow& row : kIntroRows)
-    for (int i = 0; i < static_cast<int>(row.colours.size()); ++i)
+    for (int i = 0; i < static_cast<int>(row.foregrounds.size()); ++i)
       panel.insert({row.row, row.first + i});
   for (int row = 1; row <= console::Screen::kRows; ++row) {
     for (int column = 1; column <= console::Screen::kColumns; ++column) {

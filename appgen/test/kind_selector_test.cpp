@@ -9,6 +9,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "screen_picture.h"
+#include "screen_reading.h"
 #include "screens.h"
 #include "scripted_device.h"
 #include "widgets.h"
@@ -101,7 +102,7 @@ TEST_P(KindSelectorTest, FollowsThePollOrder) {
 
   EXPECT_EQ(chosen, c.chosen);
   PaintHighlight(expected, c.highlighted);
-  EXPECT_TRUE(test::SameScreen(console.screen(), expected));
+  EXPECT_TRUE(testing_support::SameCells(console.screen(), expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KindSelectorTest, ::testing::ValuesIn(kCases),
@@ -116,7 +117,7 @@ TEST_F(KindSelectorTest, BreakActsAtTheNextPressAndDropsIt) {
   EXPECT_EQ(testing_support::ExitStatusOf([&] { KindSelector(console); }), 0)
       << "the selector returned";
   EXPECT_EQ(device.blockingWaits, 2) << "the break alone did not end the wait";
-  EXPECT_TRUE(test::SameScreen(console.screen(), expected));
+  EXPECT_TRUE(testing_support::SameCells(console.screen(), expected));
 }
 
 TEST_F(KindSelectorTest, MenuItemsInTheirNormalLookMatchTheMenuPanel) {
@@ -125,7 +126,7 @@ TEST_F(KindSelectorTest, MenuItemsInTheirNormalLookMatchTheMenuPanel) {
     HighlightMenuItem(console, kind);
     DrawMenuItem(console, kind);
   }
-  EXPECT_TRUE(test::SameScreen(console.screen(), menu));
+  EXPECT_TRUE(testing_support::SameCells(console.screen(), menu));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "screen_picture.h"
+#include "screen_reading.h"
 #include "screens.h"
 #include "scripted_device.h"
 #include "widgets.h"
@@ -155,7 +156,7 @@ TEST_P(PanelTest, PaintsItsCompositeOverTheErasedWindowInTheColourRamp) {
 
   RunScript(console, panel.script);
 
-  EXPECT_TRUE(test::SameScreen(console.screen(), expected));
+  EXPECT_TRUE(testing_support::SameCells(console.screen(), expected));
   auto writes = std::count_if(panel.script.begin(), panel.script.end(),
                               [](const DrawOp& op) { return std::holds_alternative<TextOp>(op); });
   EXPECT_EQ(writes, panel.writes);

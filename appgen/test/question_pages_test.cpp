@@ -9,6 +9,7 @@
 #include "console.h"
 #include "recording_device.h"
 #include "screen_picture.h"
+#include "screen_reading.h"
 #include "widgets.h"
 
 namespace appgen {
@@ -181,7 +182,7 @@ TEST_P(QuestionPageTest, DrawsItsFrameOverTheErasedWindow) {
   console::Screen expected = ErasedWindow();
   PaintPage(expected, GetParam());
   DrawQuestionPage(console, Page());
-  EXPECT_TRUE(test::SameScreen(console.screen(), expected));
+  EXPECT_TRUE(testing_support::SameCells(console.screen(), expected));
 }
 
 TEST_P(QuestionPageTest, ReadsItsAnswersTopToBottomIntoTheirVariables) {

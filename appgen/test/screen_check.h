@@ -1,7 +1,7 @@
 #pragma once
 // Reading a screen script the way its artist thinks of it: colour passes,
-// the text items inside them, and the cells they cover; and reading a
-// painted screen back as rows of glyphs and colour digits.
+// the text items inside them, and the cells they cover; and the screen the
+// scripts paint, to read back with testing_support's row readers.
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -103,29 +103,6 @@ inline console::Screen Painted(std::initializer_list<Script> scripts) {
   console::Console console(device, console::BreakBehaviour::kEndAtNextKey);
   for (Script script : scripts) RunScript(console, script);
   return console.screen();
-}
-
-// Glyphs of columns first to last of a row, as UTF-8.
-inline std::string Glyphs(const console::Screen& screen, int row, int first, int last) {
-  std::string bytes;
-  for (int column = first; column <= last; ++column)
-    bytes += static_cast<char>(screen.At(row, column).glyph);
-  return console::Cp437ToUtf8(bytes);
-}
-
-// One hexadecimal digit per cell: its foreground, or its background.
-inline std::string Foregrounds(const console::Screen& screen, int row, int first, int last) {
-  std::string digits;
-  for (int column = first; column <= last; ++column)
-    digits += "0123456789ABCDEF"[screen.At(row, column).colour.foreground];
-  return digits;
-}
-
-inline std::string Backgrounds(const console::Screen& screen, int row, int first, int last) {
-  std::string digits;
-  for (int column = first; column <= last; ++column)
-    digits += "0123456789ABCDEF"[screen.At(row, column).colour.background];
-  return digits;
 }
 
 }  // namespace appgen::test

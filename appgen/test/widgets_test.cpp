@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "screen_picture.h"
+#include "screen_reading.h"
 #include "scripted_device.h"
 
 namespace appgen {
@@ -58,8 +59,8 @@ TEST_P(StayingKeyPromptTest, DrawsTheDesignWaitsForOneKeyAndStays) {
 
   place.prompt(widget.console);
 
-  EXPECT_TRUE(test::SameScreen(widget.device.lastPresented, expected));
-  EXPECT_TRUE(test::SameScreen(widget.console.screen(), expected));
+  EXPECT_TRUE(testing_support::SameCells(widget.device.lastPresented, expected));
+  EXPECT_TRUE(testing_support::SameCells(widget.console.screen(), expected));
   const console::Screen& screen = widget.console.screen();
   EXPECT_EQ(screen.CurrentColour(), (Colour{8, false, 0}));
   EXPECT_EQ(screen.Row(), place.row + 1);
@@ -83,11 +84,11 @@ TEST(PanelKeyPrompt, ShowsTheDesignWhileWaitingThenBlanksItselfInBlack) {
 
   PanelKeyPrompt(widget.console);
 
-  EXPECT_TRUE(test::SameScreen(widget.device.lastPresented, shown));
+  EXPECT_TRUE(testing_support::SameCells(widget.device.lastPresented, shown));
   EXPECT_FALSE(widget.device.lastPresented.CursorVisible());
   console::Screen erased = before;
   test::Paint(erased, 22, 53, std::string(16, ' '), 0, 0);
-  EXPECT_TRUE(test::SameScreen(widget.console.screen(), erased));
+  EXPECT_TRUE(testing_support::SameCells(widget.console.screen(), erased));
   const console::Screen& screen = widget.console.screen();
   EXPECT_EQ(screen.CurrentColour(), (Colour{0, false, 0}));
   EXPECT_EQ(screen.Row(), 23);

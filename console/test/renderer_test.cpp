@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
 #include "emulated_terminal.h"
 #include "screen.h"
+#include "screen_reading.h"
 
 namespace {
 
@@ -26,29 +26,22 @@ using testing_support::ShownCell;
 
 constexpr std::string_view kMarker = "#";
 
-std::string Describe(int row, int column, const Cell& want, const ShownCell& shown) {
-  return "cell " + std::to_string(row) + "," + std::to_string(column) + ": want '" +
-         std::string(console::Cp437Utf8(want.glyph)) + "' " +
-         std::to_string(want.colour.foreground) + (want.colour.blink ? "+blink" : "") + " on " +
-         std::to_string(want.colour.background) + ", shown '" + shown.glyph + "'" +
-         (shown.erased ? " erased " : " ") + std::to_string(shown.foreground) +
-         (shown.blink ? "+blink" : "") + " on " + std::to_string(shown.background) +
-         (shown.bold ? " bold" : "");
-}
-
-// The emulator's top left 80 x 25 cells and cursor are exactly `screen`.
+// The emulator's top left 80 x 25 cells and cursor are exactly `screen`;
+// every cell is written rather than erased and its colours come in the
+// mode's form (palette indexes or 24-bit).
 ::testing::AssertionResult ShowsScreen(const EmulatedTerminal& terminal, const Screen& screen,
                                        ColourMode mode) {
+  ::testing::AssertionResult same = testing_support::SameCells(terminal, screen);
+  if (!same) return same;
   bool rgb = mode == ColourMode::kTrueColour;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& want = screen.At(row, column);
       ShownCell shown = terminal.CellAt(row, column);
-      bool same = !shown.erased && shown.glyph == console::Cp437Utf8(want.glyph) &&
-                  shown.foreground == want.colour.foreground &&
-                  shown.background == want.colour.background && shown.blink == want.colour.blink &&
-                  !shown.bold && shown.foregroundRgb == rgb && shown.backgroundRgb == rgb;
-      if (!same) return ::testing::AssertionFailure() << Describe(row, column, want, shown);
+      if (!shown.erased && !shown.bold && shown.foregroundRgb == rgb && shown.backgroundRgb == rgb)
+        continue;
+      return ::testing::AssertionFailure()
+             << "cell " << row << "," << column << " shows " << testing_support::DescribeCell(shown)
+             << (shown.foregroundRgb ? " 24-bit" : " indexed");
     }
   }
   // Where a hidden cursor stands cannot be seen, so only a shown one must

@@ -26,18 +26,6 @@ PtyOptions LitviewOptions(std::vector<std::string> arguments = {}) {
   return options;
 }
 
-std::vector<litview_test::PictureRow> ShownPicture(const PtyProgram& program) {
-  std::vector<litview_test::PictureRow> shown;
-  for (int row = 1; row <= program.Rows(); ++row) {
-    litview_test::PictureRow line{program.RowText(row), {}};
-    for (int column = 1; column <= program.Columns(); ++column) {
-      line.foregrounds += litview_test::ForegroundDigit(program.CellAt(row, column).foreground);
-    }
-    shown.push_back(std::move(line));
-  }
-  return shown;
-}
-
 bool CursorAt(const PtyProgram& program, int row, int column) {
   return program.CursorRow() == row && program.CursorColumn() == column;
 }
@@ -53,7 +41,7 @@ void WaitForMenu(PtyProgram& program) {
 TEST(LitviewOnATerminal, ShowsTheMenuExactly) {
   PtyProgram program(LitviewOptions());
   WaitForMenu(program);
-  litview_test::ExpectPicture(ShownPicture(program), litview_test::MenuPicture(7));
+  litview_test::ExpectPicture(program, litview_test::MenuPicture(7));
   EXPECT_EQ(program.CellAt(1, 20).background, 0);
   EXPECT_FALSE(program.CellAt(1, 20).blink);
 }

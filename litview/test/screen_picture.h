@@ -1,11 +1,14 @@
 #pragma once
-// Whole-row screen checks: a row's glyphs and, per cell, its foreground as
-// one hexadecimal digit, so a failure shows which cells differ.
+// Whole-row pictures of the reader's screens: a row's glyphs and, per cell,
+// its foreground as one hexadecimal digit, so a failure shows which cells
+// differ. The rows are read back with testing_support's row readers, from
+// the virtual screen or from a terminal alike.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen.h"
+#include "screen_reading.h"
 
 namespace litview_test {
 
@@ -20,11 +23,15 @@ PictureRow BlankRow(int colour);
 // `cp437` bytes, as a piece's text lines are held.
 PictureRow Cp437Row(std::string_view cp437, int textColour, int blankColour);
 
-// One foreground as PictureRow holds it; '?' for none (a terminal's default).
-char ForegroundDigit(int colour);
-
-// Compares every row against `expected`, which must hold 25 rows.
-void ExpectPicture(const std::vector<PictureRow>& shown, const std::vector<PictureRow>& expected);
-void ExpectPicture(const console::Screen& screen, const std::vector<PictureRow>& expected);
+// Compares every row of `shown` (a screen, or a program in a terminal)
+// against `expected`, which must hold 25 rows.
+template <typename Source>
+void ExpectPicture(const Source& shown, const std::vector<PictureRow>& expected) {
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(console::Screen::kRows));
+  for (int row = 1; row <= console::Screen::kRows; ++row) {
+    const PictureRow& want = expected[static_cast<std::size_t>(row - 1)];
+    testing_support::ExpectRow(shown, {row, 1, want.text, want.foregrounds});
+  }
+}
 
 }  // namespace litview_test
