@@ -43,6 +43,8 @@ console::KeyPress Char(char character) {
   return console::KeyPress{static_cast<std::uint8_t>(character), 0};
 }
 
-console::KeyPress Extended(std::uint8_t scan) { return console::KeyPress{0, scan}; }
+console::KeyPress Extended(std::uint8_t scan) {
+  return console::KeyPress{console::ascii::kNul, scan};
+}
 
 }  // namespace testing_support

@@ -54,12 +54,11 @@ class ScriptedDevice : public console::Device {
 // Presses as a PC keyboard reports them.
 console::KeyPress Char(char character);
 console::KeyPress Extended(std::uint8_t scan);
-inline const console::KeyPress kEnter{13, 0x1C};
-inline const console::KeyPress kEscape{27, 0x01};
-inline const console::KeyPress kBackspace{8, 0x0E};
-inline const console::KeyPress kUp{0, 72};
-inline const console::KeyPress kDown{0, 80};
-inline const console::KeyPress kLeft{0, 75};
-inline const console::KeyPress kRight{0, 77};
-
+inline const console::KeyPress kEnter{console::ascii::kEnter, console::scan::kEnter};
+inline const console::KeyPress kEscape{console::ascii::kEscape, console::scan::kEscape};
+inline const console::KeyPress kBackspace{console::ascii::kBackspace, console::scan::kBackspace};
+inline const console::KeyPress kUp{console::ascii::kNul, console::scan::kUp};
+inline const console::KeyPress kDown{console::ascii::kNul, console::scan::kDown};
+inline const console::KeyPress kLeft{console::ascii::kNul, console::scan::kLeft};
+inline const console::KeyPress kRight{console::ascii::kNul, console::scan::kRight};
 }  // namespace testing_support
