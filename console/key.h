@@ -14,8 +14,10 @@ struct KeyPress {
 namespace ascii {
 inline constexpr std::uint8_t kNul = 0x00;
 inline constexpr std::uint8_t kCtrlC = 0x03;
+inline constexpr std::uint8_t kBell = 0x07;
 inline constexpr std::uint8_t kBackspace = 0x08;  // also Ctrl-H
 inline constexpr std::uint8_t kTab = 0x09;
+inline constexpr std::uint8_t kLineFeed = 0x0A;  // Ctrl+Enter
 inline constexpr std::uint8_t kEnter = 0x0D;
 inline constexpr std::uint8_t kEscape = 0x1B;
 inline constexpr std::uint8_t kSpace = 0x20;
@@ -29,6 +31,7 @@ inline constexpr std::uint8_t kBackspace = 0x0E;
 inline constexpr std::uint8_t kTab = 0x0F;
 inline constexpr std::uint8_t kEnter = 0x1C;
 inline constexpr std::uint8_t kKeypadMultiply = 0x37;
+inline constexpr std::uint8_t kSpace = 0x39;
 inline constexpr std::uint8_t kF1 = 59;  // F1-F10 are 59-68
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
@@ -45,6 +48,39 @@ inline constexpr std::uint8_t kInsert = 82;
 inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
+
+// The enhanced keyboard's codes for modified keys; the cursor keys with
+// Shift give their plain codes.
+inline constexpr std::uint8_t kShiftF1 = 0x54;  // Shift+F1-F10 are 0x54-0x5D
+inline constexpr std::uint8_t kCtrlF1 = 0x5E;   // Ctrl+F1-F10 are 0x5E-0x67
+inline constexpr std::uint8_t kAltF1 = 0x68;    // Alt+F1-F10 are 0x68-0x71
+inline constexpr std::uint8_t kCtrlLeft = 0x73;
+inline constexpr std::uint8_t kCtrlRight = 0x74;
+inline constexpr std::uint8_t kCtrlEnd = 0x75;
+inline constexpr std::uint8_t kCtrlPageDown = 0x76;
+inline constexpr std::uint8_t kCtrlHome = 0x77;
+inline constexpr std::uint8_t kAlt1 = 0x78;  // Alt on the top row's 1-0, '-' and '=': 0x78-0x83
+inline constexpr std::uint8_t kCtrlPageUp = 0x84;
+inline constexpr std::uint8_t kShiftF11 = 0x87;
+inline constexpr std::uint8_t kShiftF12 = 0x88;
+inline constexpr std::uint8_t kCtrlF11 = 0x89;
+inline constexpr std::uint8_t kCtrlF12 = 0x8A;
+inline constexpr std::uint8_t kAltF11 = 0x8B;
+inline constexpr std::uint8_t kAltF12 = 0x8C;
+inline constexpr std::uint8_t kCtrlUp = 0x8D;
+inline constexpr std::uint8_t kCtrlDown = 0x91;
+inline constexpr std::uint8_t kCtrlInsert = 0x92;
+inline constexpr std::uint8_t kCtrlDelete = 0x93;
+inline constexpr std::uint8_t kAltHome = 0x97;
+inline constexpr std::uint8_t kAltUp = 0x98;
+inline constexpr std::uint8_t kAltPageUp = 0x99;
+inline constexpr std::uint8_t kAltLeft = 0x9B;
+inline constexpr std::uint8_t kAltRight = 0x9D;
+inline constexpr std::uint8_t kAltEnd = 0x9F;
+inline constexpr std::uint8_t kAltDown = 0xA0;
+inline constexpr std::uint8_t kAltPageDown = 0xA1;
+inline constexpr std::uint8_t kAltInsert = 0xA2;
+inline constexpr std::uint8_t kAltDelete = 0xA3;
 }  // namespace scan
 
 }  // namespace console

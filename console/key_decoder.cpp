@@ -8,11 +8,7 @@
 namespace console {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kCtrlC = 0x03;
-constexpr std::uint8_t kDel = 0x7F;
-constexpr std::uint8_t kSpaceScan = 0x39;
+constexpr std::uint8_t kEsc = ascii::kEscape;
 
 // A CSI or SS3 keeps at most this many parameter bytes; key sequences and
 // the replies worth parsing are far shorter.
@@ -51,7 +47,7 @@ constexpr void AddPrintableKeys(AsciiKeys& keys) {
       SetKey(keys, row.shifted[i], scanCode);
     }
   }
-  SetKey(keys, ' ', kSpaceScan);
+  SetKey(keys, ' ', scan::kSpace);
 }
 
 // Ctrl+X arrives as X's code with the top three bits cleared, so each
@@ -61,12 +57,12 @@ constexpr void AddControlKeys(AsciiKeys& keys) {
   for (std::uint8_t code = 0; code < 0x20; ++code) {
     keys[code] = {code, keys[code | 0x40].scan};
   }
-  keys['\b'] = {8, scan::kBackspace};
-  keys[kDel] = {8, scan::kBackspace};
-  keys['\t'] = {9, scan::kTab};
-  keys['\n'] = {10, scan::kEnter};
-  keys['\r'] = {13, scan::kEnter};
-  keys[kEsc] = {27, scan::kEscape};
+  keys[ascii::kBackspace] = {ascii::kBackspace, scan::kBackspace};
+  keys[ascii::kDelete] = {ascii::kBackspace, scan::kBackspace};
+  keys[ascii::kTab] = {ascii::kTab, scan::kTab};
+  keys[ascii::kLineFeed] = {ascii::kLineFeed, scan::kEnter};
+  keys[ascii::kEnter] = {ascii::kEnter, scan::kEnter};
+  keys[ascii::kEscape] = {ascii::kEscape, scan::kEscape};
 }
 
 constexpr AsciiKeys BuildAsciiKeys() {
@@ -78,165 +74,282 @@ constexpr AsciiKeys BuildAsciiKeys() {
 
 constexpr AsciiKeys kAsciiKeys = BuildAsciiKeys();
 
+constexpr KeyPress kEscapeKey = kAsciiKeys[ascii::kEscape];
+
 // The PC gives Alt on the top-row digits, '-' and '=' codes of their own.
-constexpr std::uint8_t kFirstTopRowScan = 0x02;
-constexpr std::uint8_t kLastTopRowScan = 0x0D;
-constexpr std::uint8_t kFirstAltTopRowScan = 0x78;
+constexpr std::uint8_t kFirstTopRowScan = kAsciiKeys['1'].scan;
+constexpr std::uint8_t kLastTopRowScan = kAsciiKeys['='].scan;
 
 KeyPress AltOf(KeyPress plain) {
-  std::uint8_t scan = plain.scan;
-  if (scan >= kFirstTopRowScan && scan <= kLastTopRowScan) {
-    scan = static_cast<std::uint8_t>(scan - kFirstTopRowScan + kFirstAltTopRowScan);
+  std::uint8_t scanCode = plain.scan;
+  if (scanCode >= kFirstTopRowScan && scanCode <= kLastTopRowScan) {
+    scanCode = static_cast<std::uint8_t>(scanCode - kFirstTopRowScan + scan::kAlt1);
   }
-  return {0, scan};
+  return {ascii::kNul, scanCode};
+}
+
+// ---------------------------------------------------------------------------
+// Modifiers
+
+// The modifier keys held with a key, as bits of xterm's modifier
+// parameter less one.
+using Modifiers = std::uint8_t;
+constexpr Modifiers kShift = 1;
+constexpr Modifiers kAlt = 2;
+constexpr Modifiers kCtrl = 4;
+
+// What the PC's enhanced keyboard gives for a key with each modifier.
+struct ModifiedKey {
+  std::uint8_t plain;
+  std::uint8_t shift;
+  std::uint8_t ctrl;
+  std::uint8_t alt;
+};
+
+constexpr ModifiedKey kModifiedKeys[] = {
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},
+    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},
+    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
+    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
+    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
+};
+
+constexpr int kFunctionKeysInARun = 10;  // F1-F10: each modifier's codes follow in one run
+
+std::optional<ModifiedKey> ModifiedCodesOf(std::uint8_t plain) {
+  int functionKey = plain - scan::kF1;
+  if (functionKey >= 0 && functionKey < kFunctionKeysInARun) {
+    auto nth = [functionKey](std::uint8_t first) {
+      return static_cast<std::uint8_t>(first + functionKey);
+    };
+    return ModifiedKey{plain, nth(scan::kShiftF1), nth(scan::kCtrlF1), nth(scan::kAltF1)};
+  }
+  for (const ModifiedKey& key : kModifiedKeys) {
+    if (key.plain == plain) return key;
+  }
+  return std::nullopt;
+}
+
+// Alt wins over Ctrl and Ctrl over Shift, as in the PC's keyboard routine.
+// Keys without codes of their own for a modifier (the keypad, Shift+Tab)
+// stay plain.
+KeyPress WithModifiers(KeyPress plain, Modifiers held) {
+  if (plain.character != ascii::kNul || held == 0) return plain;
+  auto codes = ModifiedCodesOf(plain.scan);
+  if (!codes) return plain;
+  if (held & kAlt) return {ascii::kNul, codes->alt};
+  if (held & kCtrl) return {ascii::kNul, codes->ctrl};
+  return {ascii::kNul, codes->shift};
 }
 
 // ---------------------------------------------------------------------------
 // Multi-byte sequences
 
+// One row per sequence a terminal sends, in the form the templates below
+// reduce it to, with the terminals that send it in the comment.
 struct KeySequence {
-  std::string_view bytes;  // as a terminal sends it without modifiers
+  std::string_view bytes;
   KeyPress press;
-  std::string_view sender;
+  Modifiers held = 0;  // for sequences that stand for a modified key themselves
 };
 
-constexpr KeyPress Key(std::uint8_t scanCode) { return {0, scanCode}; }
+constexpr KeyPress Key(std::uint8_t scanCode) { return {ascii::kNul, scanCode}; }
+constexpr KeyPress FunctionKey(int n) { return Key(static_cast<std::uint8_t>(scan::kF1 + n - 1)); }
 
-// Every sequence is listed in its plain form: a modified key (xterm's
-// "ESC [1;5A", "ESC [15;2~", "ESC O5P"; rxvt's "ESC [7$", "ESC [7^",
-// "ESC [7@") is reduced to it before the lookup.
 constexpr KeySequence kKeySequences[] = {
     // Cursor keys
-    {"\x1b[A", Key(scan::kUp), "xterm, VTE, rxvt, tmux, Linux console"},
-    {"\x1bOA", Key(scan::kUp), "xterm, VTE, rxvt, tmux: application cursor mode"},
-    {"\x1b[a", Key(scan::kUp), "rxvt: Shift"},
-    {"\x1bOa", Key(scan::kUp), "rxvt: Ctrl"},
-    {"\x1b[B", Key(scan::kDown), "xterm, VTE, rxvt, tmux, Linux console"},
-    {"\x1bOB", Key(scan::kDown), "xterm, VTE, rxvt, tmux: application cursor mode"},
-    {"\x1b[b", Key(scan::kDown), "rxvt: Shift"},
-    {"\x1bOb", Key(scan::kDown), "rxvt: Ctrl"},
-    {"\x1b[C", Key(scan::kRight), "xterm, VTE, rxvt, tmux, Linux console"},
-    {"\x1bOC", Key(scan::kRight), "xterm, VTE, rxvt, tmux: application cursor mode"},
-    {"\x1b[c", Key(scan::kRight), "rxvt: Shift"},
-    {"\x1bOc", Key(scan::kRight), "rxvt: Ctrl"},
-    {"\x1b[D", Key(scan::kLeft), "xterm, VTE, rxvt, tmux, Linux console"},
-    {"\x1bOD", Key(scan::kLeft), "xterm, VTE, rxvt, tmux: application cursor mode"},
-    {"\x1b[d", Key(scan::kLeft), "rxvt: Shift"},
-    {"\x1bOd", Key(scan::kLeft), "rxvt: Ctrl"},
-    {"\x1b[Z", Key(scan::kTab), "xterm, VTE, rxvt, tmux: Shift+Tab"},
+    {"\x1b[A", Key(scan::kUp)},          // xterm, VTE, rxvt, tmux, st, Linux console
+    {"\x1bOA", Key(scan::kUp)},          // the same in application cursor mode
+    {"\x1b[a", Key(scan::kUp), kShift},  // rxvt
+    {"\x1bOa", Key(scan::kUp), kCtrl},   // rxvt
+    {"\x1b[B", Key(scan::kDown)},
+    {"\x1bOB", Key(scan::kDown)},
+    {"\x1b[b", Key(scan::kDown), kShift},
+    {"\x1bOb", Key(scan::kDown), kCtrl},
+    {"\x1b[C", Key(scan::kRight)},
+    {"\x1bOC", Key(scan::kRight)},
+    {"\x1b[c", Key(scan::kRight), kShift},
+    {"\x1bOc", Key(scan::kRight), kCtrl},
+    {"\x1b[D", Key(scan::kLeft)},
+    {"\x1bOD", Key(scan::kLeft)},
+    {"\x1b[d", Key(scan::kLeft), kShift},
+    {"\x1bOd", Key(scan::kLeft), kCtrl},
+    {"\x1b[Z", Key(scan::kTab)},  // Shift+Tab: xterm, VTE, rxvt, tmux, st
 
     // Editing keys
-    {"\x1b[H", Key(scan::kHome), "xterm, VTE"},
-    {"\x1bOH", Key(scan::kHome), "xterm, VTE: application cursor mode"},
-    {"\x1b[1~", Key(scan::kHome), "tmux, screen, Linux console"},
-    {"\x1b[7~", Key(scan::kHome), "rxvt"},
-    {"\x1b[F", Key(scan::kEnd), "xterm, VTE"},
-    {"\x1bOF", Key(scan::kEnd), "xterm, VTE: application cursor mode"},
-    {"\x1b[4~", Key(scan::kEnd), "tmux, screen, Linux console"},
-    {"\x1b[8~", Key(scan::kEnd), "rxvt"},
-    {"\x1b[2~", Key(scan::kInsert), "every terminal listed"},
-    {"\x1b[3~", Key(scan::kDelete), "every terminal listed"},
-    {"\x1b[5~", Key(scan::kPageUp), "every terminal listed"},
-    {"\x1b[6~", Key(scan::kPageDown), "every terminal listed"},
+    {"\x1b[H", Key(scan::kHome)},             // xterm, VTE, st
+    {"\x1bOH", Key(scan::kHome)},             // xterm, VTE: application cursor mode
+    {"\x1b[1~", Key(scan::kHome)},            // tmux, screen, st, Linux console
+    {"\x1b[7~", Key(scan::kHome)},            // rxvt
+    {"\x1b[2J", Key(scan::kHome), kShift},    // st
+    {"\x1b[F", Key(scan::kEnd)},              // xterm, VTE
+    {"\x1bOF", Key(scan::kEnd)},              // xterm, VTE: application cursor mode
+    {"\x1b[4~", Key(scan::kEnd)},             // tmux, screen, st, Linux console
+    {"\x1b[8~", Key(scan::kEnd)},             // rxvt
+    {"\x1b[J", Key(scan::kEnd), kCtrl},       // st
+    {"\x1b[K", Key(scan::kEnd), kShift},      // st
+    {"\x1b[2~", Key(scan::kInsert)},          // every terminal listed; st in keypad mode
+    {"\x1b[4h", Key(scan::kInsert)},          // st
+    {"\x1b[4l", Key(scan::kInsert), kShift},  // st
+    {"\x1b[L", Key(scan::kInsert), kCtrl},    // st
+    {"\x1b[3~", Key(scan::kDelete)},          // every terminal listed; st in keypad mode
+    {"\x1b[P", Key(scan::kDelete)},           // st
+    {"\x1b[2K", Key(scan::kDelete), kShift},  // st
+    {"\x1b[5~", Key(scan::kPageUp)},          // every terminal listed
+    {"\x1b[6~", Key(scan::kPageDown)},        // every terminal listed
 
-    // Function keys. xterm's modified F1-F4 are CSI 1;m P..S; its F3 form
-    // is left out as it cannot be told from a cursor position report.
-    {"\x1bOP", Key(scan::kF1), "xterm, VTE, tmux"},
-    {"\x1b[P", Key(scan::kF1), "xterm: with a modifier"},
-    {"\x1b[11~", Key(scan::kF1), "rxvt, vt220-style xterm"},
-    {"\x1b[[A", Key(scan::kF1), "Linux console"},
-    {"\x1bOQ", Key(scan::kF1 + 1), "xterm, VTE, tmux"},
-    {"\x1b[Q", Key(scan::kF1 + 1), "xterm: with a modifier"},
-    {"\x1b[12~", Key(scan::kF1 + 1), "rxvt, vt220-style xterm"},
-    {"\x1b[[B", Key(scan::kF1 + 1), "Linux console"},
-    {"\x1bOR", Key(scan::kF1 + 2), "xterm, VTE, tmux"},
-    {"\x1b[13~", Key(scan::kF1 + 2), "rxvt, vt220-style xterm, kitty with a modifier"},
-    {"\x1b[[C", Key(scan::kF1 + 2), "Linux console"},
-    {"\x1bOS", Key(scan::kF1 + 3), "xterm, VTE, tmux"},
-    {"\x1b[S", Key(scan::kF1 + 3), "xterm: with a modifier"},
-    {"\x1b[14~", Key(scan::kF1 + 3), "rxvt, vt220-style xterm"},
-    {"\x1b[[D", Key(scan::kF1 + 3), "Linux console"},
-    {"\x1b[15~", Key(scan::kF1 + 4), "all but the Linux console"},
-    {"\x1b[[E", Key(scan::kF1 + 4), "Linux console"},
-    {"\x1b[17~", Key(scan::kF1 + 5), "every terminal listed"},
-    {"\x1b[18~", Key(scan::kF1 + 6), "every terminal listed"},
-    {"\x1b[19~", Key(scan::kF1 + 7), "every terminal listed"},
-    {"\x1b[20~", Key(scan::kF1 + 8), "every terminal listed"},
-    {"\x1b[21~", Key(scan::kF1 + 9), "every terminal listed"},
-    {"\x1b[23~", Key(scan::kF11), "every terminal listed"},
-    {"\x1b[24~", Key(scan::kF12), "every terminal listed"},
+    // Function keys. xterm sends F1-F4 with a modifier as CSI 1;m P..S,
+    // which the templates read as SS3 P..S.
+    {"\x1bOP", FunctionKey(1)},             // xterm, VTE, tmux, st
+    {"\x1b[11~", FunctionKey(1)},           // rxvt, vt220-style xterm
+    {"\x1b[[A", FunctionKey(1)},            // Linux console
+    {"\x1bOQ", FunctionKey(2)},             // xterm, VTE, tmux, st
+    {"\x1b[12~", FunctionKey(2)},           // rxvt, vt220-style xterm
+    {"\x1b[[B", FunctionKey(2)},            // Linux console
+    {"\x1bOR", FunctionKey(3)},             // xterm, VTE, tmux, st
+    {"\x1b[13~", FunctionKey(3)},           // rxvt, vt220-style xterm, kitty with a modifier
+    {"\x1b[[C", FunctionKey(3)},            // Linux console
+    {"\x1bOS", FunctionKey(4)},             // xterm, VTE, tmux, st
+    {"\x1b[14~", FunctionKey(4)},           // rxvt, vt220-style xterm
+    {"\x1b[[D", FunctionKey(4)},            // Linux console
+    {"\x1b[15~", FunctionKey(5)},           // all but the Linux console
+    {"\x1b[[E", FunctionKey(5)},            // Linux console
+    {"\x1b[17~", FunctionKey(6)},           // every terminal listed
+    {"\x1b[18~", FunctionKey(7)},           // every terminal listed
+    {"\x1b[19~", FunctionKey(8)},           // every terminal listed
+    {"\x1b[20~", FunctionKey(9)},           // every terminal listed
+    {"\x1b[21~", FunctionKey(10)},          // every terminal listed
+    {"\x1b[23~", Key(scan::kF11)},          // every terminal listed; Shift+F1 in rxvt
+    {"\x1b[24~", Key(scan::kF12)},          // every terminal listed; Shift+F2 in rxvt
+    {"\x1b[25~", FunctionKey(3), kShift},   // rxvt, Linux console
+    {"\x1b[26~", FunctionKey(4), kShift},   // rxvt, Linux console
+    {"\x1b[28~", FunctionKey(5), kShift},   // rxvt, Linux console
+    {"\x1b[29~", FunctionKey(6), kShift},   // rxvt, Linux console
+    {"\x1b[31~", FunctionKey(7), kShift},   // rxvt, Linux console
+    {"\x1b[32~", FunctionKey(8), kShift},   // rxvt, Linux console
+    {"\x1b[33~", FunctionKey(9), kShift},   // rxvt, Linux console
+    {"\x1b[34~", FunctionKey(10), kShift},  // rxvt, Linux console
 
-    // Keypad in application mode (xterm, VTE, rxvt, tmux)
-    {"\x1bOp", {'0', scan::kInsert}, "keypad 0"},
-    {"\x1bOq", {'1', scan::kEnd}, "keypad 1"},
-    {"\x1bOr", {'2', scan::kDown}, "keypad 2"},
-    {"\x1bOs", {'3', scan::kPageDown}, "keypad 3"},
-    {"\x1bOt", {'4', scan::kLeft}, "keypad 4"},
-    {"\x1bOu", {'5', scan::kKeypadCentre}, "keypad 5"},
-    {"\x1bOv", {'6', scan::kRight}, "keypad 6"},
-    {"\x1bOw", {'7', scan::kHome}, "keypad 7"},
-    {"\x1bOx", {'8', scan::kUp}, "keypad 8"},
-    {"\x1bOy", {'9', scan::kPageUp}, "keypad 9"},
-    {"\x1bOn", {'.', scan::kDelete}, "keypad ."},
-    {"\x1bOM", {13, scan::kEnter}, "keypad Enter"},
-    {"\x1bOj", {'*', scan::kKeypadMultiply}, "keypad *"},
-    {"\x1bOk", {'+', scan::kKeypadPlus}, "keypad +"},
-    {"\x1bOm", {'-', scan::kKeypadMinus}, "keypad -"},
-    {"\x1bOo", {'/', kAsciiKeys['/'].scan}, "keypad /"},
-    {"\x1bOl", kAsciiKeys[','], "keypad , (VT220 layout)"},
-    {"\x1bOX", kAsciiKeys['='], "keypad = (VT220 layout)"},
+    // Keypad in application mode (xterm, VTE, rxvt, tmux, st)
+    {"\x1bOp", {'0', scan::kInsert}},
+    {"\x1bOq", {'1', scan::kEnd}},
+    {"\x1bOr", {'2', scan::kDown}},
+    {"\x1bOs", {'3', scan::kPageDown}},
+    {"\x1bOt", {'4', scan::kLeft}},
+    {"\x1bOu", {'5', scan::kKeypadCentre}},
+    {"\x1bOv", {'6', scan::kRight}},
+    {"\x1bOw", {'7', scan::kHome}},
+    {"\x1bOx", {'8', scan::kUp}},
+    {"\x1bOy", {'9', scan::kPageUp}},
+    {"\x1bOn", {'.', scan::kDelete}},
+    {"\x1bOM", kAsciiKeys[ascii::kEnter]},
+    {"\x1bOj", {'*', scan::kKeypadMultiply}},
+    {"\x1bOk", {'+', scan::kKeypadPlus}},
+    {"\x1bOm", {'-', scan::kKeypadMinus}},
+    {"\x1bOo", kAsciiKeys['/']},
+    {"\x1bOl", kAsciiKeys[',']},  // keypad , (VT220 layout)
+    {"\x1bOX", kAsciiKeys['=']},  // keypad = (VT220 layout)
 };
 
-std::optional<KeyPress> FindKeySequence(std::string_view bytes) {
+const KeySequence* FindKeySequence(std::string_view bytes) {
   for (const KeySequence& known : kKeySequences) {
-    if (known.bytes == bytes) return known.press;
+    if (known.bytes == bytes) return &known;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsDigits(std::string_view text) {
-  if (text.empty()) return false;
+bool IsNumberOrEmpty(std::string_view text) {
   for (char c : text) {
     if (!IsDigit(c)) return false;
   }
   return true;
 }
 
-// rxvt marks a modified key by its final byte: '$' Shift, '^' Ctrl, '@'
-// Ctrl+Shift, in place of '~'.
-bool IsRxvtModifiedFinal(char finalByte) {
-  return finalByte == '$' || finalByte == '^' || finalByte == '@';
+// xterm's modifier parameter: 1 plus the bits of the held modifiers.
+// Higher bits (Meta, Super, the lock keys of some terminals) have nothing
+// on the PC to stand for, so they go.
+std::optional<Modifiers> ModifierParameter(std::string_view digits) {
+  constexpr std::size_t kLongestParameter = 3;
+  if (digits.size() > kLongestParameter) return std::nullopt;
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  if (value <= 1) return Modifiers{0};
+  return static_cast<Modifiers>((value - 1) & (kShift | kAlt | kCtrl));
 }
 
-// The plain form the table lists, or nullopt when the sequence cannot be a
-// key: private markers, intermediates and sub-parameters belong to
-// replies and protocols, not keys. For a letter final the parameters are
-// modifiers (with a placeholder 1 in front), so they all go; for '~' the
-// first parameter is the key and the rest are modifiers.
-std::optional<std::string> PlainForm(char introducer, std::string_view params, char finalByte) {
-  std::string plain{static_cast<char>(kEsc), introducer};
+// rxvt marks a modified key by its final byte in place of '~'.
+std::optional<Modifiers> RxvtModifiers(char finalByte) {
+  switch (finalByte) {
+    case '$':
+      return kShift;
+    case '^':
+      return kCtrl;
+    case '@':
+      return static_cast<Modifiers>(kCtrl | kShift);
+    default:
+      return std::nullopt;
+  }
+}
+
+// A sequence reduced to the form the table lists, and the modifiers its
+// template carried.
+struct Reading {
+  std::string plain;
+  Modifiers held = 0;
+};
+
+// The templates terminals build modified keys from, read back:
+//   CSI n ; m ~      xterm, VTE, tmux, kitty, st: key n with modifiers m
+//   CSI n $ ^ @      rxvt: key n with Shift, Ctrl, Ctrl+Shift
+//   CSI 1 ; m X      xterm and the rest: the key SS3 X with modifiers m
+//   SS3 m X          older xterm, Konsole: likewise
+// Anything else keeps its bytes. Private markers, intermediates and
+// sub-parameters belong to replies and protocols, never keys.
+std::optional<Reading> ReadSequence(char introducer, std::string_view params, char finalByte) {
+  const std::string introduced{static_cast<char>(kEsc), introducer};
   if (introducer == '[' && params == "[") {  // the Linux console's F1-F5
-    return plain + '[' + finalByte;
+    return Reading{introduced + '[' + finalByte};
   }
-  std::string_view keyNumber = params.substr(0, params.find(';'));
-  std::string_view modifiers = params.substr(keyNumber.size());
-  if (!modifiers.empty()) modifiers.remove_prefix(1);
-  if (modifiers.find(';') != std::string_view::npos) return std::nullopt;
-  if ((!keyNumber.empty() && !IsDigits(keyNumber)) ||
-      (!modifiers.empty() && !IsDigits(modifiers))) {
-    return std::nullopt;
+  const std::size_t semicolon = params.find(';');
+  const std::string_view number = params.substr(0, semicolon);
+  const std::string_view modifier =
+      semicolon == std::string_view::npos ? std::string_view{} : params.substr(semicolon + 1);
+  if (!IsNumberOrEmpty(number) || !IsNumberOrEmpty(modifier)) return std::nullopt;
+  if (semicolon != std::string_view::npos && modifier.empty()) return std::nullopt;
+  auto held = ModifierParameter(modifier);
+  if (!held) return std::nullopt;
+
+  if (introducer == 'O') {
+    if (modifier.empty())
+      held = ModifierParameter(number);
+    else if (number != "1")
+      return std::nullopt;
+    if (!held) return std::nullopt;
+    return Reading{introduced + finalByte, *held};
   }
-  if (introducer == '[' && IsRxvtModifiedFinal(finalByte)) {
-    if (keyNumber.empty() || !modifiers.empty()) return std::nullopt;
-    finalByte = '~';
+  if (auto rxvt = RxvtModifiers(finalByte)) {
+    if (number.empty() || !modifier.empty()) return std::nullopt;
+    return Reading{introduced + std::string(number) + '~', *rxvt};
   }
   if (finalByte == '~') {
-    if (keyNumber.empty()) return std::nullopt;
-    plain += keyNumber;
+    if (number.empty()) return std::nullopt;
+    return Reading{introduced + std::string(number) + '~', *held};
   }
-  return plain + finalByte;
+  if (!modifier.empty()) {
+    // With parameters, R is a cursor position report.
+    if (number != "1" || finalByte == 'R') return std::nullopt;
+    return Reading{std::string{static_cast<char>(kEsc), 'O', finalByte}, *held};
+  }
+  return Reading{introduced + std::string(params) + finalByte};
 }
 
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
@@ -318,16 +431,21 @@ void KeyDecoder::ResolveUnfinished() {
   // cut short, and goes.
   switch (state_) {
     case State::kEscapeEscape:
-      Emit(kAsciiKeys[kEsc]);
-      Emit(kAsciiKeys[kEsc]);
+      Emit(kEscapeKey);
+      Emit(kEscapeKey);
       break;
     case State::kEscape:
-      Emit(kAsciiKeys[kEsc]);
+      Emit(kEscapeKey);
       break;
     case State::kCsi:
     case State::kSs3:
     case State::kString:
-      if (introducerAlone_) Emit(AltOf(kAsciiKeys[introducer_]));
+      if (!introducerAlone_) break;
+      if (altPrefix_) Emit(kEscapeKey);
+      Emit(AltOf(kAsciiKeys[introducer_]));
+      break;
+    case State::kMouse:
+      if (mouseBytesMissing_ == kMouseReportBytes) EmitStCtrlDelete();
       break;
     default:
       break;
@@ -339,16 +457,23 @@ void KeyDecoder::EnterGround() { state_ = State::kGround; }
 
 void KeyDecoder::Emit(KeyPress press) { events_.push_back({KeyEvent::Kind::kPress, press}); }
 
+// st sends Ctrl+Delete as CSI M, which also opens an X10 mouse report.
+void KeyDecoder::EmitStCtrlDelete() {
+  Emit(WithModifiers(Key(scan::kDelete), altPrefix_ ? kCtrl | kAlt : kCtrl));
+}
+
 // ---------------------------------------------------------------------------
 // States
 
 bool KeyDecoder::OnGround(std::uint8_t byte) {
   if (byte == kEsc) {
     state_ = State::kEscape;
-  } else if (byte == kCtrlC) {
+  } else if (byte == ascii::kCtrlC) {
     events_.push_back({KeyEvent::Kind::kBreak, {}});
   } else if (byte < 0x80) {
     Emit(kAsciiKeys[byte]);
+  } else if (encoding_ == InputEncoding::kCp437) {
+    Emit({byte, 0});
   } else {
     StartUtf8(byte);  // a byte that cannot lead is dropped
   }
@@ -377,7 +502,7 @@ void KeyDecoder::FinishUtf8() {
   EnterGround();
   if (!IsValidScalar(codePoint_, utf8Length_)) return;
   auto character = UnicodeToCp437(codePoint_);
-  if (!character || *character < 0x20 || *character == 0x7F) return;
+  if (!character || *character < ascii::kSpace || *character == ascii::kDelete) return;
   Emit({*character, 0});
 }
 
@@ -400,34 +525,35 @@ bool KeyDecoder::OnEscape(std::uint8_t byte) {
     default:
       break;
   }
-  if (byte < 0x80 && byte != kCtrlC) {
+  if (byte < 0x80 && byte != ascii::kCtrlC) {
     Emit(AltOf(kAsciiKeys[byte]));
     EnterGround();
     return true;
   }
   // Nothing takes Alt here: the Escape stands alone and the byte follows.
-  Emit(kAsciiKeys[kEsc]);
+  Emit(kEscapeKey);
   EnterGround();
   return false;
 }
 
-// Terminals that send Alt as an Escape prefix send Alt+Up as ESC ESC [ A;
-// modifiers on cursor keys are dropped, so that is Up. Anything else after
-// the second ESC leaves the first one an Escape key of its own.
+// Terminals that send Alt as an Escape prefix send Alt+Up as ESC ESC [ A,
+// and so does Escape typed just before Up. Anything else after the second
+// ESC leaves the first one an Escape key of its own.
 bool KeyDecoder::OnEscapeEscape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
-    StartSequence(byte == '[' ? State::kCsi : State::kSs3, byte);
+    StartSequence(byte == '[' ? State::kCsi : State::kSs3, byte, true);
     return true;
   }
-  Emit(kAsciiKeys[kEsc]);
+  Emit(kEscapeKey);
   state_ = State::kEscape;
   return false;
 }
 
-void KeyDecoder::StartSequence(State state, std::uint8_t introducer) {
+void KeyDecoder::StartSequence(State state, std::uint8_t introducer, bool altPrefix) {
   state_ = state;
   introducer_ = introducer;
   introducerAlone_ = true;
+  altPrefix_ = altPrefix;
   sequence_.clear();
   sequenceTooLong_ = false;
 }
@@ -452,9 +578,9 @@ bool KeyDecoder::OnCsi(std::uint8_t byte) {
   } else if (sequence_.empty() && byte == '[') {
     sequence_.assign(1, '[');
   } else if (sequence_.empty() && byte == 'M') {
-    mouseBytesMissing_ = 3;  // X10 report: button, column, row as raw bytes
+    mouseBytesMissing_ = kMouseReportBytes;
     state_ = State::kMouse;
-  } else if (byte == '$' && IsDigits(sequence_)) {
+  } else if (byte == '$' && !sequence_.empty() && IsNumberOrEmpty(sequence_)) {
     FinishSequence('[', '$');  // rxvt's Shift marker ends the sequence
   } else if (IsFinalByte(byte)) {
     FinishSequence('[', static_cast<char>(byte));
@@ -481,15 +607,18 @@ bool KeyDecoder::OnSs3(std::uint8_t byte) {
 void KeyDecoder::FinishSequence(char introducer, char finalByte) {
   EnterGround();
   if (sequenceTooLong_) return;
-  auto plain = PlainForm(introducer, sequence_, finalByte);
-  if (!plain) return;
-  if (auto press = FindKeySequence(*plain)) Emit(*press);
+  auto reading = ReadSequence(introducer, sequence_, finalByte);
+  if (!reading) return;
+  const KeySequence* known = FindKeySequence(reading->plain);
+  if (!known) return;
+  auto held = static_cast<Modifiers>(reading->held | known->held | (altPrefix_ ? kAlt : 0));
+  Emit(WithModifiers(known->press, held));
 }
 
 bool KeyDecoder::OnMouse(std::uint8_t byte) {
   // Report bytes are offset by 32; anything lower means this was no report.
-  if (byte < 0x20) {
-    EnterGround();
+  if (byte < ascii::kSpace) {
+    ResolveUnfinished();
     return false;
   }
   if (--mouseBytesMissing_ == 0) EnterGround();
@@ -498,7 +627,7 @@ bool KeyDecoder::OnMouse(std::uint8_t byte) {
 
 bool KeyDecoder::OnString(std::uint8_t byte) {
   introducerAlone_ = false;
-  if (byte == kBel) {
+  if (byte == ascii::kBell) {
     EnterGround();
   } else if (byte == kEsc) {
     state_ = State::kStringEscape;

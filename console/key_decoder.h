@@ -11,23 +11,33 @@
 // - UTF-8 as its code page 437 byte with scan code 0. A character code
 //   page 437 lacks, and malformed UTF-8, is dropped; so are the pictures of
 //   the control codes (☺, ♪, ←, ⌂ ...), which would otherwise arrive as
-//   Ctrl-A, Enter, Escape or Delete when pasted.
-// - Cursor, editing and function keys as character 0 plus the scan code.
-//   Modifiers the terminal reports with them are dropped: the programs
-//   only ask for the plain keys, and a PC's Ctrl/Shift/Alt codes for these
-//   keys would only make them miss. Shift+Tab is character 0, scan 15.
+//   Ctrl-A, Enter, Escape or Delete when pasted. With InputEncoding::kCp437
+//   (terminals that send code page 437, such as BBS terminals) each byte
+//   0x80-0xFF is that code page 437 character, scan code 0. Either way a
+//   press with scan code 0 carries a character 0x80-0xFF.
+// - Cursor, editing and function keys as character 0 plus the scan code,
+//   with Ctrl and Alt as the PC's enhanced keyboard gives them (Ctrl+Up
+//   0x8D, Alt+Down 0xA0, Ctrl+F1 0x5E ...; Alt wins over Ctrl, Ctrl over
+//   Shift). Shift gives the function keys their own codes and leaves the
+//   cursor and editing keys plain. The modifier is read where the
+//   terminal puts it: xterm's CSI 1;m X, CSI n;m ~ and SS3 m X, rxvt's
+//   CSI n $ / ^ / @ and its lower-case arrows, st's own editing-key
+//   sequences. Shift+Tab is character 0, scan 15.
 // - Keypad keys in application mode as a PC keypad with Num Lock on gives
 //   them: the digit or operator plus the keypad key's scan code.
 // - Alt+key, which terminals send as Escape and the key, as character 0
 //   plus the key's scan code. Alt on the top-row digits, '-' and '=' gives
 //   the codes a PC gives for them, 0x78-0x83. A lone Escape waits kEscapeTimeout
 //   before it counts as the Escape key; Escape then Escape is two Escapes,
-//   but Escape before a cursor-key sequence is Alt with that key, which
-//   gives the plain key.
+//   but Escape before a cursor, editing or function key's sequence (typed
+//   within the timeout, or sent so by the terminal for Alt) is Alt with
+//   that key: Escape then Down is Alt+Down.
 // - Everything else a terminal sends (mouse and focus reports, paste
 //   markers, answers to queries, sequences of keys not listed) is dropped
 //   whole, never typed. A CSI reply ending in 'R' is taken for a cursor
-//   position report even when a terminal means a modified F3 by it.
+//   position report even when a terminal means a modified F3 by it. st's
+//   Ctrl+Delete, CSI M, is the opening of an X10 mouse report too: it
+//   counts as Ctrl+Delete when no report byte follows it.
 //
 // Memory stays bounded whatever arrives: a sequence keeps at most a few
 // dozen of its bytes, and strings (OSC, DCS, APC) keep none.
@@ -40,6 +50,9 @@
 #include "key.h"
 
 namespace console {
+
+// How the terminal encodes characters beyond ASCII.
+enum class InputEncoding { kUtf8, kCp437 };
 
 struct KeyEvent {
   enum class Kind { kPress, kBreak };
@@ -56,6 +69,8 @@ class KeyDecoder {
   // milliseconds; nobody types Escape and another key 25 ms apart, and a
   // 25 ms lag on the Escape key is too short to notice.
   static constexpr std::chrono::milliseconds kEscapeTimeout{25};
+
+  explicit KeyDecoder(InputEncoding encoding = InputEncoding::kUtf8) : encoding_(encoding) {}
 
   // Bytes as they arrived; a sequence may be split across calls.
   void Feed(std::string_view bytes);
@@ -96,25 +111,30 @@ class KeyDecoder {
 
   void StartUtf8(std::uint8_t lead);
   void FinishUtf8();
-  void StartSequence(State state, std::uint8_t introducer);
+  void StartSequence(State state, std::uint8_t introducer, bool altPrefix = false);
   void CollectSequenceByte(std::uint8_t byte);
   void FinishSequence(char introducer, char finalByte);
   // What an unfinished state amounts to when nothing more comes.
   void ResolveUnfinished();
   void Emit(KeyPress press);
+  void EmitStCtrlDelete();
   void EnterGround();
 
+  InputEncoding encoding_;
   State state_ = State::kGround;
   // The byte after ESC that opened the current CSI, SS3 or string, and
   // whether nothing has come after it yet.
   std::uint8_t introducer_ = 0;
   bool introducerAlone_ = false;
+  // Whether an Escape came before the sequence's own: Alt held with its key.
+  bool altPrefix_ = false;
   // Parameter and intermediate bytes of the current CSI or SS3.
   std::string sequence_;
   bool sequenceTooLong_ = false;
   char32_t codePoint_ = 0;
   int utf8Length_ = 0;
   int utf8Missing_ = 0;
+  static constexpr int kMouseReportBytes = 3;  // X10: button, column, row as raw bytes
   int mouseBytesMissing_ = 0;
   std::vector<KeyEvent> events_;
 };

@@ -66,6 +66,7 @@ const SelectorCase kCases[] = {
     {"ALaterEnterChoosesTheMovedTo", {}, {{kDown, kEnter}, {kEnter}}, Kind::kCourier, Kind::kCourier},
     {"EscapeWaitingBehindDownLetsTheNextKeyAct", {}, {{kDown, kEscape}, {kDown}}, std::nullopt, Kind::kDistro},
     {"FunctionKeyAndRightDoNothing", {}, {{kF1}, {kRight}, {kEnter}}, Kind::kArtist, Kind::kArtist},
+    {"CtrlAndAltArrowsDoNothing", {}, {{Extended(console::scan::kCtrlDown)}, {Extended(console::scan::kAltDown)}, {Extended(console::scan::kCtrlUp)}, {Extended(console::scan::kAltUp)}, {kEnter}}, Kind::kArtist, Kind::kArtist},
     {"KeypadDigitsDoNothing", {}, {{Char('2')}, {Char('8')}, {kEnter}}, Kind::kArtist, Kind::kArtist},
     {"SecondKeyAtStartUpPromptIsLost", {Char('x'), kDown}, {{kEnter}}, Kind::kArtist, Kind::kArtist},
 };

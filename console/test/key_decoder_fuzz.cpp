@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the key decoder in pseudo-random chunks and
 // checks what must hold for any input. The first input byte seeds the
-// chunking; the rest are the terminal's bytes.
+// chunking and, by its top bit, picks the input encoding; the rest are the
+// terminal's bytes.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -12,32 +13,57 @@
 
 namespace {
 
+using console::InputEncoding;
 using console::KeyDecoder;
 using console::KeyEvent;
 using std::chrono::milliseconds;
 
-// Scan codes a PC keyboard reports for presses: the main block without
-// the modifier keys, F1-F10, the keypad, Alt+top row, F11 and F12.
-bool IsPcScanCode(std::uint8_t scan) {
-  if (scan == 0x1D || scan == 0x2A || scan == 0x36 || scan == 0x38) return false;
-  return (scan >= 0x01 && scan <= 0x39) || (scan >= 0x3B && scan <= 0x44) ||
-         (scan >= 0x47 && scan <= 0x53) || (scan >= 0x78 && scan <= 0x83) || scan == 0x85 ||
-         scan == 0x86;
+namespace scan = console::scan;
+
+bool InRange(std::uint8_t code, std::uint8_t first, std::uint8_t last) {
+  return code >= first && code <= last;
+}
+
+// Keys of the main block, the keypad and the separate cursor block, as a
+// character key reports them; the modifier keys themselves never arrive.
+bool IsKeyScanCode(std::uint8_t code) {
+  constexpr std::uint8_t kLeftCtrl = 0x1D, kLeftShift = 0x2A, kRightShift = 0x36, kAlt = 0x38;
+  if (code == kLeftCtrl || code == kLeftShift || code == kRightShift || code == kAlt) return false;
+  return InRange(code, scan::kEscape, scan::kSpace) || InRange(code, scan::kHome, scan::kDelete);
+}
+
+// What a PC reports with character 0: Alt with a character key, Ctrl+2,
+// Shift+Tab, the cursor, editing and function keys plain and with
+// Shift, Ctrl and Alt, Alt on the top row.
+bool IsExtendedScanCode(std::uint8_t code) {
+  constexpr std::uint8_t kLastAltF = scan::kAltF1 + 9;
+  constexpr std::uint8_t kLastAltTopRow = scan::kAlt1 + 11;
+  return IsKeyScanCode(code) || InRange(code, scan::kF1, scan::kF1 + 9) ||
+         InRange(code, scan::kShiftF1, kLastAltF) ||
+         InRange(code, scan::kCtrlLeft, scan::kCtrlHome) ||
+         InRange(code, scan::kAlt1, kLastAltTopRow) || code == scan::kCtrlPageUp ||
+         InRange(code, scan::kF11, scan::kCtrlUp) ||
+         InRange(code, scan::kCtrlDown, scan::kCtrlDelete) ||
+         InRange(code, scan::kAltHome, scan::kAltPageUp) || code == scan::kAltLeft ||
+         code == scan::kAltRight || InRange(code, scan::kAltEnd, scan::kAltDelete);
 }
 
 void Require(bool holds) {
   if (!holds) std::abort();
 }
 
+// What the decoder promises of every press: scan code 0 only for a
+// character beyond ASCII, character 0 only with a key's extended code, and
+// otherwise an ASCII character with the key that types it.
 void CheckEvent(const KeyEvent& event) {
   if (event.kind == KeyEvent::Kind::kBreak) return;
   const console::KeyPress press = event.press;
   if (press.scan == 0) {
-    // Only UTF-8 gives scan code 0, and printable ASCII never comes that way.
-    Require(press.character != 0);
-    Require(press.character < 0x20 || press.character > 0x7E);
+    Require(press.character >= 0x80);
+  } else if (press.character == 0) {
+    Require(IsExtendedScanCode(press.scan));
   } else {
-    Require(IsPcScanCode(press.scan));
+    Require(press.character < 0x80 && IsKeyScanCode(press.scan));
   }
 }
 
@@ -56,8 +82,8 @@ class Chunker {
   std::uint32_t state_;
 };
 
-std::vector<KeyEvent> FeedWhole(std::string_view bytes) {
-  KeyDecoder decoder;
+std::vector<KeyEvent> FeedWhole(std::string_view bytes, InputEncoding encoding) {
+  KeyDecoder decoder(encoding);
   decoder.Feed(bytes);
   decoder.Tick(KeyDecoder::kEscapeTimeout);
   Require(!decoder.HasPending());
@@ -66,9 +92,9 @@ std::vector<KeyEvent> FeedWhole(std::string_view bytes) {
 
 // Chunks of 0-8 bytes with pauses that stay short of the timeout when
 // `pausesMayTimeOut` is false, so the result must match FeedWhole.
-std::vector<KeyEvent> FeedInChunks(std::string_view bytes, Chunker& chunker,
+std::vector<KeyEvent> FeedInChunks(std::string_view bytes, InputEncoding encoding, Chunker& chunker,
                                    bool pausesMayTimeOut) {
-  KeyDecoder decoder;
+  KeyDecoder decoder(encoding);
   std::vector<KeyEvent> events;
   const auto longestPause =
       static_cast<std::uint32_t>(KeyDecoder::kEscapeTimeout.count()) + (pausesMayTimeOut ? 5 : 0);
@@ -85,14 +111,16 @@ std::vector<KeyEvent> FeedInChunks(std::string_view bytes, Chunker& chunker,
   return events;
 }
 
-// Without ESC and non-ASCII bytes every byte is a key of its own.
-void CheckPlainAsciiIsOneEventPerByte(std::string_view bytes) {
-  std::string plain;
+// Without ESC (and, in UTF-8, without bytes beyond ASCII) every byte is a
+// key of its own.
+void CheckSingleBytesAreOneEventEach(std::string_view bytes, InputEncoding encoding) {
+  std::string single;
   for (char c : bytes) {
     auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80 && byte != 0x1B) plain += c;
+    if (byte == console::ascii::kEscape) continue;
+    if (byte < 0x80 || encoding == InputEncoding::kCp437) single += c;
   }
-  Require(FeedWhole(plain).size() == plain.size());
+  Require(FeedWhole(single, encoding).size() == single.size());
 }
 
 }  // namespace
@@ -100,12 +128,13 @@ void CheckPlainAsciiIsOneEventPerByte(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   Chunker chunker(data[0]);
+  const InputEncoding encoding = (data[0] & 0x80) ? InputEncoding::kCp437 : InputEncoding::kUtf8;
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const std::vector<KeyEvent> whole = FeedWhole(bytes);
+  const std::vector<KeyEvent> whole = FeedWhole(bytes, encoding);
   for (const KeyEvent& event : whole) CheckEvent(event);
-  Require(FeedInChunks(bytes, chunker, false) == whole);
-  for (const KeyEvent& event : FeedInChunks(bytes, chunker, true)) CheckEvent(event);
-  CheckPlainAsciiIsOneEventPerByte(bytes);
+  Require(FeedInChunks(bytes, encoding, chunker, false) == whole);
+  for (const KeyEvent& event : FeedInChunks(bytes, encoding, chunker, true)) CheckEvent(event);
+  CheckSingleBytesAreOneEventEach(bytes, encoding);
   return 0;
 }

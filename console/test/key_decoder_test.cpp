@@ -27,9 +27,13 @@ constexpr milliseconds kJustBelowTimeout = kTimeout - milliseconds{1};
 KeyEvent Press(std::uint8_t character, std::uint8_t scanCode) {
   return {KeyEvent::Kind::kPress, {character, scanCode}};
 }
-KeyEvent Key(std::uint8_t scanCode) { return Press(0, scanCode); }
+KeyEvent Key(std::uint8_t scanCode) { return Press(ascii::kNul, scanCode); }
+// The nth function key, plain or in one of the enhanced keyboard's runs.
+KeyEvent FunctionKey(int n, std::uint8_t first = scan::kF1) {
+  return Key(static_cast<std::uint8_t>(first + n - 1));
+}
 const KeyEvent kBreak{KeyEvent::Kind::kBreak, {}};
-const KeyEvent kEscapeKey = Press(27, scan::kEscape);
+const KeyEvent kEscapeKey = Press(ascii::kEscape, scan::kEscape);
 const KeyEvent kTypedA = Press('a', 0x1E);
 const KeyEvent kTypedX = Press('x', 0x2D);
 
@@ -54,8 +58,9 @@ std::string Escaped(std::string_view bytes) {
 }
 
 // All bytes in one Feed, then the timeout passes.
-std::vector<KeyEvent> DecodeWhole(std::string_view input) {
-  KeyDecoder decoder;
+std::vector<KeyEvent> DecodeWhole(std::string_view input,
+                                  InputEncoding encoding = InputEncoding::kUtf8) {
+  KeyDecoder decoder(encoding);
   decoder.Feed(input);
   decoder.Tick(kTimeout);
   return decoder.Take();
@@ -63,8 +68,9 @@ std::vector<KeyEvent> DecodeWhole(std::string_view input) {
 
 // One Feed per byte with a pause just short of the timeout after each:
 // neither the split nor the pauses may change the outcome.
-std::vector<KeyEvent> DecodeByteByByte(std::string_view input) {
-  KeyDecoder decoder;
+std::vector<KeyEvent> DecodeByteByByte(std::string_view input,
+                                       InputEncoding encoding = InputEncoding::kUtf8) {
+  KeyDecoder decoder(encoding);
   std::vector<KeyEvent> events;
   for (char byte : input) {
     decoder.Feed(std::string_view(&byte, 1));
@@ -76,11 +82,12 @@ std::vector<KeyEvent> DecodeByteByByte(std::string_view input) {
   return events;
 }
 
-void ExpectDecodes(const std::vector<DecodeCase>& cases) {
+void ExpectDecodes(const std::vector<DecodeCase>& cases,
+                   InputEncoding encoding = InputEncoding::kUtf8) {
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE("input " + Escaped(c.input));
-    EXPECT_EQ(DecodeWhole(c.input), c.expected) << "fed whole";
-    EXPECT_EQ(DecodeByteByByte(c.input), c.expected) << "fed byte by byte";
+    EXPECT_EQ(DecodeWhole(c.input, encoding), c.expected) << "fed whole";
+    EXPECT_EQ(DecodeByteByByte(c.input, encoding), c.expected) << "fed byte by byte";
   }
 }
 
@@ -97,11 +104,11 @@ TEST(KeyDecoderTyping, KeysGiveTheirCharacterAndUsLayoutScanCode) {
       {"/", {Press('/', 0x35)}},
       {"`", {Press('`', 0x29)}},
       {"\\", {Press('\\', 0x2B)}},
-      {"\r", {Press(13, scan::kEnter)}},
-      {"\n", {Press(10, scan::kEnter)}},
-      {"\x7f", {Press(8, scan::kBackspace)}},
-      {"\b", {Press(8, scan::kBackspace)}},
-      {"\t", {Press(9, scan::kTab)}},
+      {"\r", {Press(ascii::kEnter, scan::kEnter)}},
+      {"\n", {Press(ascii::kLineFeed, scan::kEnter)}},
+      {"\x7f", {Press(ascii::kBackspace, scan::kBackspace)}},
+      {"\b", {Press(ascii::kBackspace, scan::kBackspace)}},
+      {"\t", {Press(ascii::kTab, scan::kTab)}},
       {"\x01", {Press(1, 0x1E)}},           // Ctrl-A
       {"\x04", {Press(4, 0x20)}},           // Ctrl-D
       {"\x06", {Press(6, 0x21)}},           // Ctrl-F
@@ -135,61 +142,134 @@ TEST(KeyDecoderSequences, CursorEditingAndFunctionKeysInEveryVariant) {
   ExpectDecodes({
       {"\x1b[A", {Key(scan::kUp)}},
       {"\x1bOA", {Key(scan::kUp)}},
-      {"\x1b[1;5A", {Key(scan::kUp)}},
-      {"\x1bO5A", {Key(scan::kUp)}},
-      {"\x1b[a", {Key(scan::kUp)}},
-      {"\x1bOa", {Key(scan::kUp)}},
       {"\x1b[B", {Key(scan::kDown)}},
       {"\x1bOB", {Key(scan::kDown)}},
-      {"\x1b[1;3B", {Key(scan::kDown)}},
       {"\x1b[D", {Key(scan::kLeft)}},
       {"\x1bOD", {Key(scan::kLeft)}},
       {"\x1b[C", {Key(scan::kRight)}},
-      {"\x1b[1;6C", {Key(scan::kRight)}},
       {"\x1b[H", {Key(scan::kHome)}},
       {"\x1bOH", {Key(scan::kHome)}},
       {"\x1b[1~", {Key(scan::kHome)}},
       {"\x1b[7~", {Key(scan::kHome)}},
-      {"\x1b[1;5H", {Key(scan::kHome)}},
-      {"\x1b[7$", {Key(scan::kHome)}},
-      {"\x1b[7^", {Key(scan::kHome)}},
-      {"\x1b[7@", {Key(scan::kHome)}},
       {"\x1b[F", {Key(scan::kEnd)}},
       {"\x1bOF", {Key(scan::kEnd)}},
       {"\x1b[4~", {Key(scan::kEnd)}},
       {"\x1b[8~", {Key(scan::kEnd)}},
       {"\x1b[5~", {Key(scan::kPageUp)}},
-      {"\x1b[5;5~", {Key(scan::kPageUp)}},
       {"\x1b[6~", {Key(scan::kPageDown)}},
       {"\x1b[2~", {Key(scan::kInsert)}},
-      {"\x1b[2$", {Key(scan::kInsert)}},
+      {"\x1b[4h", {Key(scan::kInsert)}},  // st
       {"\x1b[3~", {Key(scan::kDelete)}},
-      {"\x1b[3;2~", {Key(scan::kDelete)}},
+      {"\x1b[P", {Key(scan::kDelete)}},  // st
       {"\x1b[Z", {Key(scan::kTab)}},
-      {"\x1bOP", {Key(scan::kF1)}},
-      {"\x1b[11~", {Key(scan::kF1)}},
-      {"\x1b[[A", {Key(scan::kF1)}},
-      {"\x1b[1;2P", {Key(scan::kF1)}},
-      {"\x1bO2P", {Key(scan::kF1)}},
-      {"\x1bOQ", {Key(60)}},
-      {"\x1b[[B", {Key(60)}},
-      {"\x1bOR", {Key(61)}},
-      {"\x1b[13~", {Key(61)}},
-      {"\x1b[13;5~", {Key(61)}},
-      {"\x1bOS", {Key(62)}},
-      {"\x1b[1;5S", {Key(62)}},
-      {"\x1b[15~", {Key(63)}},
-      {"\x1b[[E", {Key(63)}},
-      {"\x1b[17~", {Key(64)}},
-      {"\x1b[18~", {Key(65)}},
-      {"\x1b[19~", {Key(66)}},
-      {"\x1b[20~", {Key(67)}},
-      {"\x1b[21~", {Key(68)}},
+      {"\x1bOP", {FunctionKey(1)}},
+      {"\x1b[11~", {FunctionKey(1)}},
+      {"\x1b[[A", {FunctionKey(1)}},
+      {"\x1bOQ", {FunctionKey(2)}},
+      {"\x1b[[B", {FunctionKey(2)}},
+      {"\x1bOR", {FunctionKey(3)}},
+      {"\x1b[13~", {FunctionKey(3)}},
+      {"\x1bOS", {FunctionKey(4)}},
+      {"\x1b[15~", {FunctionKey(5)}},
+      {"\x1b[[E", {FunctionKey(5)}},
+      {"\x1b[17~", {FunctionKey(6)}},
+      {"\x1b[18~", {FunctionKey(7)}},
+      {"\x1b[19~", {FunctionKey(8)}},
+      {"\x1b[20~", {FunctionKey(9)}},
+      {"\x1b[21~", {FunctionKey(10)}},
       {"\x1b[23~", {Key(scan::kF11)}},
       {"\x1b[24~", {Key(scan::kF12)}},
-      {"\x1b[24;5~", {Key(scan::kF12)}},
       {"\x1b[A\x1b[B", {Key(scan::kUp), Key(scan::kDown)}},
-      {"\x1bOPa", {Key(scan::kF1), kTypedA}},
+      {"\x1bOPa", {FunctionKey(1), kTypedA}},
+  });
+}
+
+// Each terminal's way of sending a key with Shift, Ctrl or Alt, and what
+// the PC's enhanced keyboard gives for it. tmux passes xterm's forms on.
+TEST(KeyDecoderSequences, ModifiedKeysGiveTheEnhancedKeyboardCodes) {
+  ExpectDecodes({
+      // xterm, VTE, kitty, tmux: CSI 1;m X and CSI n;m ~, m = 1 + Shift 1, Alt 2, Ctrl 4
+      {"\x1b[1;5A", {Key(scan::kCtrlUp)}},
+      {"\x1b[1;5B", {Key(scan::kCtrlDown)}},
+      {"\x1b[1;5D", {Key(scan::kCtrlLeft)}},
+      {"\x1b[1;5C", {Key(scan::kCtrlRight)}},
+      {"\x1b[1;5H", {Key(scan::kCtrlHome)}},
+      {"\x1b[1;5F", {Key(scan::kCtrlEnd)}},
+      {"\x1b[5;5~", {Key(scan::kCtrlPageUp)}},
+      {"\x1b[6;5~", {Key(scan::kCtrlPageDown)}},
+      {"\x1b[2;5~", {Key(scan::kCtrlInsert)}},
+      {"\x1b[3;5~", {Key(scan::kCtrlDelete)}},
+      {"\x1b[1;3A", {Key(scan::kAltUp)}},
+      {"\x1b[1;3B", {Key(scan::kAltDown)}},
+      {"\x1b[1;3D", {Key(scan::kAltLeft)}},
+      {"\x1b[1;3C", {Key(scan::kAltRight)}},
+      {"\x1b[1;3H", {Key(scan::kAltHome)}},
+      {"\x1b[1;3F", {Key(scan::kAltEnd)}},
+      {"\x1b[5;3~", {Key(scan::kAltPageUp)}},
+      {"\x1b[6;3~", {Key(scan::kAltPageDown)}},
+      {"\x1b[2;3~", {Key(scan::kAltInsert)}},
+      {"\x1b[3;3~", {Key(scan::kAltDelete)}},
+      {"\x1b[1;2A", {Key(scan::kUp)}},  // Shift leaves the cursor keys plain
+      {"\x1b[1;2B", {Key(scan::kDown)}},
+      {"\x1b[1;2H", {Key(scan::kHome)}},
+      {"\x1b[3;2~", {Key(scan::kDelete)}},
+      {"\x1b[1;6C", {Key(scan::kCtrlRight)}},  // Ctrl+Shift: Ctrl wins
+      {"\x1b[1;7B", {Key(scan::kAltDown)}},    // Ctrl+Alt: Alt wins
+      {"\x1b[1;2P", {FunctionKey(1, scan::kShiftF1)}},
+      {"\x1b[1;5P", {FunctionKey(1, scan::kCtrlF1)}},
+      {"\x1b[1;3P", {FunctionKey(1, scan::kAltF1)}},
+      {"\x1b[1;5Q", {FunctionKey(2, scan::kCtrlF1)}},
+      {"\x1b[13;5~", {FunctionKey(3, scan::kCtrlF1)}},  // kitty's F3
+      {"\x1b[1;5S", {FunctionKey(4, scan::kCtrlF1)}},
+      {"\x1b[15;2~", {FunctionKey(5, scan::kShiftF1)}},
+      {"\x1b[21;3~", {FunctionKey(10, scan::kAltF1)}},
+      {"\x1b[23;2~", {Key(scan::kShiftF11)}},
+      {"\x1b[24;2~", {Key(scan::kShiftF12)}},
+      {"\x1b[23;5~", {Key(scan::kCtrlF11)}},
+      {"\x1b[24;5~", {Key(scan::kCtrlF12)}},
+      {"\x1b[23;3~", {Key(scan::kAltF11)}},
+      {"\x1b[24;3~", {Key(scan::kAltF12)}},
+      // older xterm, Konsole: SS3 m X
+      {"\x1bO5A", {Key(scan::kCtrlUp)}},
+      {"\x1bO2P", {FunctionKey(1, scan::kShiftF1)}},
+      // rxvt: Shift and Ctrl arrows by case, CSI n $ / ^ / @, Shift+F3-F10 as F13-F20
+      {"\x1b[a", {Key(scan::kUp)}},
+      {"\x1b[b", {Key(scan::kDown)}},
+      {"\x1bOa", {Key(scan::kCtrlUp)}},
+      {"\x1bOb", {Key(scan::kCtrlDown)}},
+      {"\x1bOc", {Key(scan::kCtrlRight)}},
+      {"\x1bOd", {Key(scan::kCtrlLeft)}},
+      {"\x1b[7$", {Key(scan::kHome)}},
+      {"\x1b[2$", {Key(scan::kInsert)}},
+      {"\x1b[7^", {Key(scan::kCtrlHome)}},
+      {"\x1b[7@", {Key(scan::kCtrlHome)}},
+      {"\x1b[8^", {Key(scan::kCtrlEnd)}},
+      {"\x1b[3^", {Key(scan::kCtrlDelete)}},
+      {"\x1b[11^", {FunctionKey(1, scan::kCtrlF1)}},
+      {"\x1b[25~", {FunctionKey(3, scan::kShiftF1)}},
+      {"\x1b[34~", {FunctionKey(10, scan::kShiftF1)}},
+      {"\x1b[23$", {Key(scan::kShiftF11)}},
+      {"\x1b[24^", {Key(scan::kCtrlF12)}},
+      {"\x1b[25^", {FunctionKey(3, scan::kCtrlF1)}},  // Ctrl+Shift+F3
+      // st with the keypad in numeric mode
+      {"\x1b[4l", {Key(scan::kInsert)}},
+      {"\x1b[L", {Key(scan::kCtrlInsert)}},
+      {"\x1b[2K", {Key(scan::kDelete)}},
+      {"\x1b[2J", {Key(scan::kHome)}},
+      {"\x1b[J", {Key(scan::kCtrlEnd)}},
+      {"\x1b[K", {Key(scan::kEnd)}},
+      // Alt as an Escape prefix (rxvt, tmux, the Linux console ...)
+      {"\x1b\x1b[A", {Key(scan::kAltUp)}},
+      {"\x1b\x1bOB", {Key(scan::kAltDown)}},
+      {"\x1b\x1bOa", {Key(scan::kAltUp)}},
+      {"\x1b\x1b[7~", {Key(scan::kAltHome)}},
+      {"\x1b\x1b[3~", {Key(scan::kAltDelete)}},
+      {"\x1b\x1b[11~", {FunctionKey(1, scan::kAltF1)}},
+      {"\x1b\x1b[[A", {FunctionKey(1, scan::kAltF1)}},
+      {"\x1b\x1b[1;5A", {Key(scan::kAltUp)}},
+      // keys without enhanced codes stay plain
+      {"\x1bO5p", {Press('0', scan::kInsert)}},
+      {"\x1b\x1b[Z", {Key(scan::kTab)}},
   });
 }
 
@@ -236,8 +316,7 @@ TEST(KeyDecoderEscape, AltKeysAndEscapesFollowedByOtherInput) {
       {"\x1b\x1b"
        "a",
        {kEscapeKey, Key(0x1E)}},
-      {"\x1b\x1b[A", {Key(scan::kUp)}},  // Alt+Up from a terminal that prefixes Escape
-      {"\x1b\x1bOB", {Key(scan::kDown)}},
+      {"\x1b\x1b[B", {Key(scan::kAltDown)}},  // Escape then Down, or Alt+Down
       {"\x1b\x03", {kEscapeKey, kBreak}},
       {"\x1b\xc3\xa9", {kEscapeKey, Press(0x82, 0)}},
       {"\x1b[\x01", {Key(0x1A), Press(1, 0x1E)}},  // Alt+[ then Ctrl-A
@@ -248,12 +327,19 @@ TEST(KeyDecoderEscape, AltKeysAndEscapesFollowedByOtherInput) {
 // that nothing of it lingers to spoil the next key.
 TEST(KeyDecoderEscape, UnfinishedInputResolvesAtTheTimeoutAndNotBefore) {
   const DecodeCase cases[] = {
-      {"\x1b", {kEscapeKey}}, {"\x1b[", {Key(0x1A)}},  // Alt+[
-      {"\x1bO", {Key(0x18)}},                          // Alt+O
-      {"\x1b]", {Key(0x1B)}},                          // Alt+]
-      {"\x1bP", {Key(0x19)}},                          // Alt+P
-      {"\x1b[1;5", {}},       {"\x1b[[", {}},         {"\x1bO5", {}},
-      {"\x1b]0;title", {}},   {"\x1b[M!", {}},        {"\xe2\x96", {}},
+      {"\x1b", {kEscapeKey}},
+      {"\x1b[", {Key(0x1A)}},                  // Alt+[
+      {"\x1bO", {Key(0x18)}},                  // Alt+O
+      {"\x1b]", {Key(0x1B)}},                  // Alt+]
+      {"\x1bP", {Key(0x19)}},                  // Alt+P
+      {"\x1b\x1b[", {kEscapeKey, Key(0x1A)}},  // Escape, then Alt+[
+      {"\x1b[M", {Key(scan::kCtrlDelete)}},    // st's Ctrl+Delete, or a mouse report
+      {"\x1b[1;5", {}},
+      {"\x1b[[", {}},
+      {"\x1bO5", {}},
+      {"\x1b]0;title", {}},
+      {"\x1b[M!", {}},
+      {"\xe2\x96", {}},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE("input " + Escaped(c.input));
@@ -267,6 +353,29 @@ TEST(KeyDecoderEscape, UnfinishedInputResolvesAtTheTimeoutAndNotBefore) {
     EXPECT_FALSE(decoder.HasPending());
     decoder.Feed("x");
     EXPECT_EQ(decoder.Take(), std::vector<KeyEvent>{kTypedX});
+  }
+}
+
+// Escape typed just before a key is Alt held with it, as a terminal that
+// prefixes Escape for Alt sends it; once the timeout has passed it is the
+// Escape key of its own.
+TEST(KeyDecoderEscape, EscapeThenDownIsAltDownOnlyWithinTheTimeout) {
+  struct Case {
+    milliseconds pause;
+    std::vector<KeyEvent> expected;
+  };
+  const Case cases[] = {
+      {kJustBelowTimeout, {Key(scan::kAltDown)}},
+      {kTimeout, {kEscapeKey, Key(scan::kDown)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pause " + std::to_string(c.pause.count()) + " ms");
+    KeyDecoder decoder;
+    decoder.Feed("\x1b");
+    decoder.Tick(c.pause);
+    decoder.Feed("\x1b[B");
+    decoder.Tick(kTimeout);
+    EXPECT_EQ(decoder.Take(), c.expected);
   }
 }
 
@@ -328,7 +437,8 @@ TEST(KeyDecoderUtf8, CharactersBecomeCodePage437WithScanCodeZero) {
       {"\xc3\xa9", {Press(0x82, 0)}},      // é
       {"\xc3\xbc", {Press(0x81, 0)}},      // ü
       {"\xe2\x96\x91", {Press(0xB0, 0)}},  // ░
-      {"a\xe2\x98\xba\xe2\x99\xaa\xe2\x86\x90\xe2\x8c\x82x", {kTypedA, kTypedX}},  // ☺♪←⌂ are no keys
+      {"a\xe2\x98\xba\xe2\x99\xaa\xe2\x86\x90\xe2\x8c\x82x",
+       {kTypedA, kTypedX}},                // ☺♪←⌂ are no keys
       {"\xe2\x88\x99", {Press(0xF9, 0)}},  // ∙
       {"a\xe2\x82\xac"
        "x",
@@ -353,6 +463,27 @@ TEST(KeyDecoderUtf8, MalformedBytesAreDroppedAndTheNextKeyStillCounts) {
       {"\xc2\x9bx", {kTypedX}},          // C1 control, no glyph
       {"\xe2\x96\x1b[A", {Key(scan::kUp)}},
   });
+}
+
+// BBS terminals send code page 437 itself: every byte beyond ASCII is its
+// character, and the sequences stay as they are.
+TEST(KeyDecoderCp437, HighBytesAreTheirOwnCharactersWithScanCodeZero) {
+  ExpectDecodes(
+      {
+          {"\x82", {Press(0x82, 0)}},  // é
+          {"\x80\xb0\xdb\xff", {Press(0x80, 0), Press(0xB0, 0), Press(0xDB, 0), Press(0xFF, 0)}},
+          {"\xc3\xa9", {Press(0xC3, 0), Press(0xA9, 0)}},  // UTF-8's é is ├⌐ here
+          {"\x9b"
+           "A",
+           {Press(0x9B, 0), Press('A', 0x1E)}},  // ¢, not an 8-bit CSI
+          {"a\x1b[Ax", {kTypedA, Key(scan::kUp), kTypedX}},
+          {"\x1b\x82", {kEscapeKey, Press(0x82, 0)}},
+          {"\x1b[1;5\xe1", {Press(0xE1, 0)}},  // ß cuts the sequence short
+          {"\x1b[M\xe0\xff\xff"
+           "x",
+           {kTypedX}},  // a mouse report's raw bytes are no characters
+      },
+      InputEncoding::kCp437);
 }
 
 }  // namespace
