@@ -277,11 +277,11 @@ bool IsNumberOrEmpty(std::string_view text) {
 // xterm's modifier parameter: 1 plus the bits of the held modifiers.
 // Higher bits (Meta, Super, the lock keys of some terminals) have nothing
 // on the PC to stand for, so they go.
-std::optional<Modifiers> ModifierParameter(std::string_view digits) {
+std::optional<Modifiers> ModifiersOf(std::string_view parameter) {
   constexpr std::size_t kLongestParameter = 3;
-  if (digits.size() > kLongestParameter) return std::nullopt;
+  if (parameter.size() > kLongestParameter) return std::nullopt;
   int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
+  for (char c : parameter) value = value * 10 + (c - '0');
   if (value <= 1) return Modifiers{0};
   return static_cast<Modifiers>((value - 1) & (kShift | kAlt | kCtrl));
 }
@@ -300,6 +300,25 @@ std::optional<Modifiers> RxvtModifiers(char finalByte) {
   }
 }
 
+// A key's parameters: "n" or "n;m", digits only. Private markers,
+// intermediates, sub-parameters and longer lists belong to replies and
+// protocols, never keys.
+struct Parameters {
+  std::string_view number;
+  std::string_view modifier;
+};
+
+std::optional<Parameters> SplitParameters(std::string_view params) {
+  const std::size_t semicolon = params.find(';');
+  Parameters split{params.substr(0, semicolon), {}};
+  if (semicolon != std::string_view::npos) {
+    split.modifier = params.substr(semicolon + 1);
+    if (split.modifier.empty() || !IsNumberOrEmpty(split.modifier)) return std::nullopt;
+  }
+  if (!IsNumberOrEmpty(split.number)) return std::nullopt;
+  return split;
+}
+
 // A sequence reduced to the form the table lists, and the modifiers its
 // template carried.
 struct Reading {
@@ -307,49 +326,49 @@ struct Reading {
   Modifiers held = 0;
 };
 
-// The templates terminals build modified keys from, read back:
-//   CSI n ; m ~      xterm, VTE, tmux, kitty, st: key n with modifiers m
-//   CSI n $ ^ @      rxvt: key n with Shift, Ctrl, Ctrl+Shift
-//   CSI 1 ; m X      xterm and the rest: the key SS3 X with modifiers m
-//   SS3 m X          older xterm, Konsole: likewise
-// Anything else keeps its bytes. Private markers, intermediates and
-// sub-parameters belong to replies and protocols, never keys.
-std::optional<Reading> ReadSequence(char introducer, std::string_view params, char finalByte) {
-  const std::string introduced{static_cast<char>(kEsc), introducer};
-  if (introducer == '[' && params == "[") {  // the Linux console's F1-F5
-    return Reading{introduced + '[' + finalByte};
-  }
-  const std::size_t semicolon = params.find(';');
-  const std::string_view number = params.substr(0, semicolon);
-  const std::string_view modifier =
-      semicolon == std::string_view::npos ? std::string_view{} : params.substr(semicolon + 1);
-  if (!IsNumberOrEmpty(number) || !IsNumberOrEmpty(modifier)) return std::nullopt;
-  if (semicolon != std::string_view::npos && modifier.empty()) return std::nullopt;
-  auto held = ModifierParameter(modifier);
-  if (!held) return std::nullopt;
+Reading Ss3Key(char finalByte, Modifiers held) {
+  return {std::string{static_cast<char>(kEsc), 'O', finalByte}, held};
+}
 
-  if (introducer == 'O') {
-    if (modifier.empty())
-      held = ModifierParameter(number);
-    else if (number != "1")
-      return std::nullopt;
-    if (!held) return std::nullopt;
-    return Reading{introduced + finalByte, *held};
-  }
+// Older xterm and Konsole: SS3 m X, or SS3 1;m X.
+std::optional<Reading> ReadSs3(Parameters params, char finalByte) {
+  if (!params.modifier.empty() && params.number != "1") return std::nullopt;
+  auto held = ModifiersOf(params.modifier.empty() ? params.number : params.modifier);
+  if (!held) return std::nullopt;
+  return Ss3Key(finalByte, *held);
+}
+
+// The templates terminals build modified keys from, read back:
+//   CSI n ; m ~    xterm, VTE, tmux, kitty, st: key n with modifiers m
+//   CSI n $ ^ @    rxvt: key n with Shift, Ctrl, Ctrl+Shift
+//   CSI 1 ; m X    xterm and the rest: the key SS3 X with modifiers m
+// Anything else keeps its bytes (st's CSI 4 h, CSI 2 K ...).
+std::optional<Reading> ReadCsi(Parameters params, char finalByte) {
+  const std::string keyNumber =
+      std::string{static_cast<char>(kEsc), '['} + std::string(params.number);
   if (auto rxvt = RxvtModifiers(finalByte)) {
-    if (number.empty() || !modifier.empty()) return std::nullopt;
-    return Reading{introduced + std::string(number) + '~', *rxvt};
+    if (params.number.empty() || !params.modifier.empty()) return std::nullopt;
+    return Reading{keyNumber + '~', *rxvt};
   }
+  auto held = ModifiersOf(params.modifier);
+  if (!held) return std::nullopt;
   if (finalByte == '~') {
-    if (number.empty()) return std::nullopt;
-    return Reading{introduced + std::string(number) + '~', *held};
+    if (params.number.empty()) return std::nullopt;
+    return Reading{keyNumber + '~', *held};
   }
-  if (!modifier.empty()) {
-    // With parameters, R is a cursor position report.
-    if (number != "1" || finalByte == 'R') return std::nullopt;
-    return Reading{std::string{static_cast<char>(kEsc), 'O', finalByte}, *held};
+  if (params.modifier.empty()) return Reading{keyNumber + finalByte};
+  // With parameters, R is a cursor position report.
+  if (params.number != "1" || finalByte == 'R') return std::nullopt;
+  return Ss3Key(finalByte, *held);
+}
+
+std::optional<Reading> ReadSequence(char introducer, std::string_view params, char finalByte) {
+  if (introducer == '[' && params == "[") {  // the Linux console's F1-F5
+    return Reading{std::string{static_cast<char>(kEsc), '[', '[', finalByte}};
   }
-  return Reading{introduced + std::string(params) + finalByte};
+  auto split = SplitParameters(params);
+  if (!split) return std::nullopt;
+  return introducer == 'O' ? ReadSs3(*split, finalByte) : ReadCsi(*split, finalByte);
 }
 
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
