@@ -11,6 +11,7 @@
 #include "reader.h"
 #include "renderer.h"
 #include "scratch_directory.h"
+#include "scripted_device.h"
 
 namespace tools {
 namespace {
@@ -21,9 +22,9 @@ struct TimedPress {
   console::KeyPress press;
 };
 
-const console::KeyPress kEnter{13, 0x1C};
+using testing_support::kDown;
+using testing_support::kEnter;
 const console::KeyPress kSpace{' ', 0x39};
-const console::KeyPress kDown{0, 80};
 
 // Typing pauses between two keys, cycled: uneven, as a person types.
 constexpr int kKeyPauses[] = {180, 110, 240, 130, 95, 210, 150, 120, 300, 140, 105, 170};

@@ -4,9 +4,9 @@
 //
 // writes svg/, ans/, png/ and casts/ under the directory. Each picture runs
 // its program on the virtual screen, exactly as the tests do, and draws the
-// cells it ends with. Block and shading glyphs are
-// drawn as shapes: fonts disagree on their size, and a gap between two
-// blocks would break the artwork into stripes.
+// cells it ends with. In the SVG, block and shading glyphs are drawn as
+// shapes: fonts disagree on their size, and a gap between two blocks would
+// break the artwork into stripes.
 #include <array>
 #include <cstdio>
 #include <filesystem>
