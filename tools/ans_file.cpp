@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "cp437.h"
 #include "palette.h"
 
 namespace tools {
@@ -26,11 +27,9 @@ constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 8> kLookAlikes = {{
     {0x1B, 0x11},  // left arrow -> left-pointing triangle
 }};
 
-bool IsBlank(std::uint8_t glyph) { return glyph == ' ' || glyph == 0x00 || glyph == 0xFF; }
-
 // A cell the viewer's empty canvas already shows: a blank on black.
 bool LooksEmpty(const console::Cell& cell) {
-  return IsBlank(cell.glyph) && cell.colour.background == 0;
+  return console::ShowsBlank(cell.glyph) && cell.colour.background == 0;
 }
 
 // The last column of `row` that must be written; 0 when none.
