@@ -3,7 +3,8 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 FUZZ     := build/fuzz
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libvterm-dev libncurses-dev ncurses-term dialog
+            libbenchmark-dev libvterm-dev libncurses-dev ncurses-term dialog \
+            ansilove libpng-dev
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 

@@ -1,13 +1,15 @@
-// Draws appgen's finished screens as SVG pictures for the documentation:
+// Draws the finished screens of both programs for the documentation:
 //
 //   screen_pictures OUTPUT_DIRECTORY
 //
-// Each picture runs its screen scripts on the virtual screen, exactly as the
-// tests do, and draws the cells it ends with. Block and shading glyphs are
-// drawn as shapes: fonts disagree on their size, and a gap between two
-// blocks would break the artwork into stripes.
+// writes svg/, ans/, png/ and casts/ under the directory. Each picture runs
+// its program on the virtual screen, exactly as the tests do, and draws the
+// cells it ends with. In the SVG, block and shading glyphs are drawn as
+// shapes: fonts disagree on their size, and a gap between two blocks would
+// break the artwork into stripes.
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -16,13 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "ans_file.h"
+#include "ansilove.h"
 #include "console.h"
 #include "cp437.h"
-#include "kind_selector.h"
-#include "question_pages.h"
-#include "screens.h"
-#include "scripted_device.h"
-#include "widgets.h"
+#include "gallery.h"
+#include "recordings.h"
 
 namespace {
 
@@ -209,73 +210,44 @@ std::string Svg(const console::Screen& screen) {
   return svg.str();
 }
 
-// The start of the panel key prompt: the picture shows it waiting.
-void DrawPanelKeyPrompt(console::Console& console) {
-  std::vector<appgen::DrawOp> prompt = appgen::PanelKeyPromptScript();
-  for (const appgen::DrawOp& op : prompt) {
-    if (std::holds_alternative<appgen::WaitKeyOp>(op)) break;
-    appgen::RunScript(console, appgen::Script(&op, 1));
+// ---------------------------------------------------------------- gallery
+// Every screen of the gallery as SVG, ANSI art with SAUCE and PNG (drawn
+// from the ANSI art by ansilove), and the recorded runs as asciinema casts.
+
+bool WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream file(path, std::ios::binary);
+  file << content;
+  if (file) return true;
+  std::cerr << path.string() << ": cannot write\n";
+  return false;
+}
+
+tools::Sauce SauceFor(const tools::GalleryScreen& screen) {
+  tools::Sauce sauce;
+  sauce.title = screen.name;
+  sauce.author = tools::kArtAuthor;
+  sauce.group = tools::kArtGroup;
+  sauce.date = tools::kReleaseDate;
+  return sauce;
+}
+
+bool WriteGallery(const std::filesystem::path& directory) {
+  for (const char* kind : {"svg", "ans", "png", "casts"})
+    std::filesystem::create_directories(directory / kind);
+  for (const tools::GalleryScreen& screen : tools::Gallery()) {
+    std::string name(screen.name);
+    console::Screen picture = tools::Paint(screen);
+    std::filesystem::path ans = directory / "ans" / (name + ".ans");
+    if (!WriteFile(directory / "svg" / (name + ".svg"), Svg(picture)) ||
+        !WriteFile(ans, tools::AnsFile(picture, SauceFor(screen))))
+      return false;
+    tools::RenderWithAnsilove(ans, directory / "png" / (name + ".png"));
   }
-}
-
-void TitleScreen(console::Console& console) {
-  appgen::RunScript(console, appgen::screens::kTitleScreen);
-  appgen::RunScript(console, appgen::screens::kIntroPanel);
-}
-
-void TitleWithIntro(console::Console& console) {
-  TitleScreen(console);
-  DrawPanelKeyPrompt(console);
-}
-
-void MenuPanel(console::Console& console) {
-  TitleScreen(console);
-  appgen::PanelKeyPrompt(console);
-  appgen::PanelEraser(console);
-  appgen::RunScript(console, appgen::screens::kMenuPanel);
-  appgen::HighlightMenuItem(console, appgen::Kind::kArtist);
-}
-
-void QuestionPage(console::Console& console) {
-  TitleScreen(console);
-  appgen::PanelKeyPrompt(console);
-  appgen::PanelEraser(console);
-  appgen::DrawQuestionPage(console, appgen::QuestionPagesOf(appgen::Kind::kArtist).front());
-}
-
-void LogoScreen(console::Console& console) {
-  appgen::RunScript(console, appgen::screens::kLogoScreen);
-  appgen::BottomKeyPrompt(console);
-}
-
-void DistroListScreen(console::Console& console) {
-  appgen::RunScript(console, appgen::screens::kDistroListScreen);
-  appgen::BottomKeyPrompt(console);
-}
-
-void GreetingsScreen(console::Console& console) {
-  appgen::RunScript(console, appgen::screens::kGreetingsScreen);
-  appgen::CentreKeyPrompt(console);
-}
-
-struct Picture {
-  const char* fileName;
-  void (*paint)(console::Console&);
-};
-
-constexpr Picture kPictures[] = {
-    {"title_screen.svg", TitleWithIntro},         {"menu_panel.svg", MenuPanel},
-    {"question_page.svg", QuestionPage},          {"logo_screen.svg", LogoScreen},
-    {"distro_list_screen.svg", DistroListScreen}, {"greetings_screen.svg", GreetingsScreen},
-};
-
-// Every key prompt on the way to the picture gets one Enter.
-console::Screen Paint(const Picture& picture) {
-  testing_support::ScriptedDevice device;
-  for (int prompt = 0; prompt < 4; ++prompt) device.Then({testing_support::kEnter});
-  console::Console console(device, console::BreakBehaviour::kEndAtNextKey);
-  picture.paint(console);
-  return console.screen();
+  for (const tools::RecordedRun& run : tools::RecordedRuns()) {
+    std::filesystem::path cast = directory / "casts" / (std::string(run.name) + ".cast");
+    if (!WriteFile(cast, tools::CastText(run.record().cast))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -285,14 +257,14 @@ int main(int argc, char** argv) {
     std::cerr << "usage: screen_pictures OUTPUT_DIRECTORY\n";
     return 2;
   }
-  for (const Picture& picture : kPictures) {
-    std::string path = std::string(argv[1]) + "/" + picture.fileName;
-    std::ofstream file(path, std::ios::binary);
-    file << Svg(Paint(picture));
-    if (!file) {
-      std::cerr << path << ": cannot write the picture\n";
-      return 1;
-    }
+  if (!tools::AnsiloveAvailable()) {
+    std::cerr << "screen_pictures: the PNG pictures need ansilove (apt-get install ansilove)\n";
+    return 1;
   }
-  return 0;
+  try {
+    return WriteGallery(argv[1]) ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::cerr << "screen_pictures: " << error.what() << "\n";
+    return 1;
+  }
 }
