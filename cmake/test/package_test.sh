@@ -8,7 +8,9 @@
 # usage: package_test.sh <source dir> <project version> <package name>
 set -uo pipefail
 source_dir=$1 version=$2 package=$3
-jobs=${QOR_PACKAGE_TEST_JOBS:-4}
+# At most 8 compiler jobs: other builds may share the machine.
+jobs=$(nproc 2>/dev/null || echo 2)
+((jobs > 8)) && jobs=8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
