@@ -17,7 +17,7 @@ BUILD_PACKAGES := cmake ninja-build g++ libncurses-dev
 # included (dpkg-dev's dpkg-shlibdeps also serves `make deb`).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog \
-                  dpkg-dev fakeroot lintian mandoc groff-base file man-db binutils
+                  dpkg-dev lintian mandoc groff-base file man-db binutils
 # `make deb` computes the package's dependencies with dpkg-shlibdeps.
 DEB_PACKAGES   := dpkg-dev
 
