@@ -11,7 +11,7 @@ endif()
 set(QOR_FUZZ_SECONDS 20 CACHE STRING "How long CTest runs each fuzz target")
 
 function(qor_add_fuzzer name source)
-  if(NOT QOR_BUILD_FUZZ)
+  if(NOT QOR_BUILD_FUZZ OR NOT BUILD_TESTING)
     return()
   endif()
   add_executable(${name} ${source})

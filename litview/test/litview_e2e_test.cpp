@@ -134,7 +134,7 @@ TEST(LitviewCommandLine, HelpAndVersionGoToStandardOutputAndOtherArgumentsAreRef
   const std::string usage = "usage: litview [OPTION]...\n";
   const Case cases[] = {
       {{"--help"}, 0, usage, ""},
-      {{"--version"}, 0, "litview 1.0.0\n", ""},
+      {{"--version"}, 0, "litview " QOR_PROJECT_VERSION "\n", ""},
       {{"--bogus"}, 2, "", "litview: unknown option '--bogus'\n" + usage},
       {{"--help", "extra"}, 2, "", "litview: unexpected argument 'extra'\n" + usage},
   };

@@ -205,7 +205,7 @@ TEST(ProgramArguments, HelpAndVersionPrintAndAnythingElseIsRefused) {
     const char* shown;
   };
   for (const Case& c :
-       {Case{{"--version"}, 0, "appgen 1.0.0"}, Case{{"--help"}, 0, "usage: appgen"},
+       {Case{{"--version"}, 0, "appgen " QOR_PROJECT_VERSION}, Case{{"--help"}, 0, "usage: appgen"},
         Case{{"extra"}, 2, "usage: appgen"}}) {
     TempDirectory directory;
     std::vector<std::string> argv = {AppgenPath()};
