@@ -216,7 +216,7 @@ TerminalWrite Terminal::Write(std::string_view& bytes, Waiting waiting) {
     case WriteOutcome::kWritten:
       return TerminalWrite::kWritten;
     case WriteOutcome::kGaveUp:
-      return TerminalWrite::kEndSignal;
+      return TerminalWrite::kGaveUp;
     case WriteOutcome::kFailed:
       break;
   }

@@ -31,9 +31,11 @@ struct SignalNotes {
 enum class InputState { kOpen, kHungUp };
 
 enum class TerminalWrite {
-  kWritten,    // all of it
-  kEndSignal,  // a terminating signal arrived while the terminal took nothing
-  kGone,       // the terminal is gone
+  kWritten,  // all of it
+  // Not all: a terminating signal arrived while the terminal took nothing,
+  // or, with Waiting::kNever, the terminal took no more.
+  kGaveUp,
+  kGone,  // the terminal is gone
 };
 
 // Whether a write waits for a terminal that takes no more.

@@ -58,7 +58,7 @@ void TerminalDevice::Close() {
     if (endSignal_ == 0) {
       TerminalWrite result = terminal_.Write(rest);
       if (result == TerminalWrite::kGone) lost_ = true;
-      if (result != TerminalWrite::kEndSignal) return;
+      if (result != TerminalWrite::kGaveUp) return;
       endSignal_ = terminal_.PendingEndSignal();
     }
     SendWhileEnding(out);
@@ -107,7 +107,7 @@ void TerminalDevice::Send(std::string_view bytes) {
     case TerminalWrite::kGone:
       lost_ = true;
       return;
-    case TerminalWrite::kEndSignal:
+    case TerminalWrite::kGaveUp:
       // What the terminal did not take is dropped.
       if (endSignal_ == 0) EndBy(terminal_.PendingEndSignal());
       return;
@@ -119,7 +119,7 @@ void TerminalDevice::Send(std::string_view bytes) {
 // queued output is dropped for it.
 void TerminalDevice::SendWhileEnding(std::string_view bytes) {
   std::string_view rest = bytes;
-  if (terminal_.Write(rest, Waiting::kNever) != TerminalWrite::kEndSignal) return;
+  if (terminal_.Write(rest, Waiting::kNever) != TerminalWrite::kGaveUp) return;
   terminal_.DropQueuedOutput();
   rest = bytes;
   terminal_.Write(rest, Waiting::kNever);

@@ -282,8 +282,11 @@ struct PtyProgram::Impl {
   pid_t ReadProgramId() {
     pollfd readable{reportFd, POLLIN, 0};
     ShellReport report{};
-    if (poll(&readable, 1, static_cast<int>(kWriteTimeout.count())) != 1 ||
-        read(reportFd, &report, sizeof report) != sizeof report ||
+    int ready = 0;
+    while ((ready = poll(&readable, 1, static_cast<int>(kWriteTimeout.count()))) < 0 &&
+           errno == EINTR) {
+    }
+    if (ready != 1 || read(reportFd, &report, sizeof report) != sizeof report ||
         report.kind != ShellReport::kProgramId) {
       throw std::runtime_error("the stand-in shell did not start the program");
     }

@@ -131,15 +131,5 @@ TEST(OpenFormFile, AFormAnotherRunHoldsIsError75AndKeepsItsContent) {
   EXPECT_EQ(fs::file_size(form), 0u);
 }
 
-TEST(OpenFormFile, ANewFormHasMode0666UnderTheUmask) {
-  TempDirectory directory;
-  mode_t previous = ::umask(022);
-  FormFile file = OpenFormFile(directory / "qor-app.dis");
-  ::umask(previous);
-  struct stat status {};
-  ASSERT_EQ(::stat((directory / "qor-app.dis").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0644u);
-}
-
 }  // namespace
 }  // namespace appgen

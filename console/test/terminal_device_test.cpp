@@ -124,6 +124,17 @@ class LaterSignal {
   std::thread sender_;
 };
 
+// A write that a terminating signal does not end would hang the test run;
+// the alarm's default action ends it instead, as a failure.
+class Watchdog {
+ public:
+  Watchdog() {
+    signal(SIGALRM, SIG_DFL);
+    alarm(5);
+  }
+  ~Watchdog() { alarm(0); }
+};
+
 // More than a pseudo-terminal holds unread.
 std::string ManyBytes() {
   std::string bytes;
@@ -182,29 +193,33 @@ TEST(Terminal, WriteDeliversAllThroughAFullNonBlockingTerminal) {
   EXPECT_EQ(pty.Received(), bytes);
 }
 
-// The writer gives up only when asked, and is asked again at each wake-up.
+// The writer gives up only when asked, is asked again at each wake-up, and
+// in between waits in poll() rather than trying again and again.
 TEST(WriteAll, AFullDescriptorWaitsUntilAWakeUpThatGivesUp) {
   int data[2], wake[2];
   ASSERT_EQ(pipe2(data, O_NONBLOCK | O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
-  std::atomic<int> wakeUps{0};
-  std::thread waker([&] {
-    for (int i = 1; i <= 2; ++i) {
-      std::this_thread::sleep_for(100ms);
-      wakeUps = i;
-      ASSERT_EQ(write(wake[1], "w", 1), 1);
-    }
-  });
   std::string bytes = ManyBytes();
   std::string_view rest = bytes;
-  auto start = std::chrono::steady_clock::now();
-  console::WriteOutcome outcome =
-      console::WriteAll(data[1], rest, wake[0], [&] { return wakeUps == 2; });
-  auto waited = std::chrono::steady_clock::now() - start;
-  waker.join();
+  std::atomic<int> wakeUps{0};
+  int asked = 0;
+  console::WriteOutcome outcome;
+  {
+    std::thread waker([&] {
+      for (int i = 1; i <= 2; ++i) {
+        std::this_thread::sleep_for(100ms);
+        wakeUps = i;
+        ASSERT_EQ(write(wake[1], "w", 1), 1);
+      }
+    });
+    outcome = console::WriteAll(data[1], rest, wake[0], [&] {
+      ++asked;
+      return wakeUps == 2;
+    });
+    waker.join();
+  }
   EXPECT_EQ(outcome, console::WriteOutcome::kGaveUp);
-  EXPECT_GE(waited, 190ms) << "the first wake-up did not give up";
-  EXPECT_LT(waited, 1s);
+  EXPECT_LE(asked, 4) << "once when full, once per wake-up";
   EXPECT_GT(rest.size(), 0u);
   EXPECT_LT(rest.size(), bytes.size()) << "what went out left `bytes`";
   for (int fd : {data[0], data[1], wake[0], wake[1]}) close(fd);
@@ -213,6 +228,7 @@ TEST(WriteAll, AFullDescriptorWaitsUntilAWakeUpThatGivesUp) {
 // A terminal that stops reading holds a write up only until a terminating
 // signal; other signals leave it waiting.
 TEST(Terminal, AStalledWriteEndsForATerminatingSignalOnly) {
+  Watchdog watchdog;
   DefaultSignalActions();
   PtyPair pty(25, 80, false);
   Terminal terminal(pty.Slave(), pty.Slave(), false);
@@ -227,14 +243,14 @@ TEST(Terminal, AStalledWriteEndsForATerminatingSignalOnly) {
     result = terminal.Write(rest);
   }
   auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(result, console::TerminalWrite::kEndSignal);
+  EXPECT_EQ(result, console::TerminalWrite::kGaveUp);
   EXPECT_GE(waited, 290ms);
   EXPECT_LT(waited, 1s);
   EXPECT_FALSE(rest.empty());
   EXPECT_EQ(terminal.TakeSignals().endSignal, SIGTERM);
   // Without waiting, what does not fit stays unsent at once.
   start = std::chrono::steady_clock::now();
-  EXPECT_EQ(terminal.Write(rest, console::Waiting::kNever), console::TerminalWrite::kEndSignal);
+  EXPECT_EQ(terminal.Write(rest, console::Waiting::kNever), console::TerminalWrite::kGaveUp);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
 }
 
@@ -305,6 +321,7 @@ TEST_F(DeviceOnPty, SignalsFromOutsideWakeTheWait) {
 // The picture goes out while the terminal reads nothing; SIGTERM ends the
 // wait, and the device closes at once, dropping what was not sent.
 TEST(TerminalDevice, AStalledPresentEndsForSIGTERMAndClosesWithoutWaiting) {
+  Watchdog watchdog;
   DefaultSignalActions();
   PtyPair pty(25, 80, false);
   Terminal terminal(pty.Slave(), pty.Slave(), false);
