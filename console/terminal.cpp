@@ -96,6 +96,17 @@ void RestoreAndReraise(int signalNumber) {
 
 void ClearFlags(tcflag_t& flags, tcflag_t mask) { flags &= ~mask; }
 
+// Waits for nothing but job control: from the background it stops on
+// SIGTTOU, and once continued the handlers (without SA_RESTART) make it
+// return EINTR, which means only "try again".
+int SetSettings(int fd, const termios& settings) {
+  int result = 0;
+  do {
+    result = tcsetattr(fd, TCSANOW, &settings);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 [[noreturn]] void ThrowSystemError(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
@@ -167,8 +178,7 @@ void Terminal::EnterRawMode() {
   raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(inputFd_, TCSANOW, &raw) != 0)
-    ThrowSystemError("cannot set the terminal to raw mode");
+  if (SetSettings(inputFd_, raw) != 0) ThrowSystemError("cannot set the terminal to raw mode");
   raw_ = true;
   // Output that waits, waits in poll(), where a terminating signal ends it.
   if (fcntl(outputFd_, F_SETFL, outputFlags_ | O_NONBLOCK) != 0)
@@ -188,7 +198,7 @@ void Terminal::LeaveRawMode() {
   // expects it blocking. A terminal that is gone cannot be restored;
   // nothing else to do then.
   fcntl(outputFd_, F_SETFL, outputFlags_);
-  tcsetattr(inputFd_, TCSANOW, &*original_);
+  SetSettings(inputFd_, *original_);
 }
 
 void Terminal::Stop() {
