@@ -135,19 +135,37 @@ void SendReport(int fd, ShellReport::Kind kind, int value) {
   (void)ignored;
 }
 
+// The wait status waitpid would give for what waitid told.
+int WaitStatusOf(const siginfo_t& info) {
+  constexpr int kContinued = 0xffff;
+  switch (info.si_code) {
+    case CLD_EXITED:
+      return W_EXITCODE(info.si_status, 0);
+    case CLD_KILLED:
+      return W_EXITCODE(0, info.si_status);
+    case CLD_DUMPED:
+      return W_EXITCODE(0, info.si_status) | WCOREFLAG;
+    case CLD_CONTINUED:
+      return kContinued;
+    default:
+      return W_STOPCODE(info.si_status);
+  }
+}
+
 // Runs in the child, the session leader: it stands in for an interactive
 // shell, which runs the program as a job (a process group of its own, the
 // terminal's foreground) and waits for it, reporting stops and continues
 // too. The job's parent in the session keeps its process group from being
-// orphaned, so SIGTSTP stops it as it would under a real shell.
-[[noreturn]] void RunAsShell(ChildPlan& plan, int reportFd) {
+// orphaned, so SIGTSTP stops it as it would under a real shell. An ended
+// job stays a zombie until `doneFd` reaches its end, so that its process
+// id, which the harness signals, cannot belong to anyone else meanwhile.
+[[noreturn]] void RunAsShell(ChildPlan& plan, int reportFd, int doneFd) {
   for (int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
     signal(signalNumber, SIG_IGN);
   }
   pid_t job = fork();
   if (job < 0) _exit(126);
   if (job == 0) {
-    close(reportFd);
     setpgid(0, 0);
     // SIGTTOU is still ignored here; ExecChild gives it back its default.
     tcsetpgrp(STDIN_FILENO, getpid());
@@ -155,14 +173,28 @@ void SendReport(int fd, ShellReport::Kind kind, int value) {
   }
   setpgid(job, job);
   SendReport(reportFd, ShellReport::kProgramId, job);
+  // The terminal stays this session's; its descriptors are the job's alone,
+  // so that the harness reads the end of the output once the job ends.
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) close(fd);
   for (;;) {
-    int status = 0;
-    if (waitpid(job, &status, WUNTRACED | WCONTINUED) < 0) {
+    siginfo_t info{};
+    if (waitid(P_PID, job, &info, WEXITED | WSTOPPED | WCONTINUED | WNOWAIT) != 0) {
       if (errno == EINTR) continue;
       _exit(0);
     }
-    SendReport(reportFd, ShellReport::kWaitStatus, status);
-    if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+    if (info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+      SendReport(reportFd, ShellReport::kWaitStatus, WaitStatusOf(info));
+      char none = 0;
+      while (read(doneFd, &none, 1) < 0 && errno == EINTR) {
+      }
+      waitpid(job, nullptr, 0);
+      _exit(0);
+    }
+    // A stop or a continue, taken without ever taking the end.
+    siginfo_t change{};
+    if (waitid(P_PID, job, &change, WSTOPPED | WCONTINUED | WNOHANG) == 0 && change.si_pid == job) {
+      SendReport(reportFd, ShellReport::kWaitStatus, WaitStatusOf(change));
+    }
   }
 }
 
@@ -188,6 +220,7 @@ struct PtyProgram::Impl {
   pid_t program = -1;
   bool childReaped = false;
   int reportFd = -1;    // the stand-in shell's reports; -1 without one
+  int doneFd = -1;      // closed once the harness no longer signals the program
   int terminalFd = -1;  // the pty master; -1 when run without a terminal
   Source output;
   Source errors;
@@ -224,6 +257,7 @@ struct PtyProgram::Impl {
       kill(-program, SIGKILL);
       kill(program, SIGKILL);
     }
+    if (doneFd >= 0) close(doneFd);
     if (child > 0 && !childReaped) {
       // A stand-in shell ends by itself once its job has ended.
       if (program <= 0) kill(child, SIGKILL);
@@ -251,30 +285,33 @@ struct PtyProgram::Impl {
     winsize size{static_cast<unsigned short>(options.rows),
                  static_cast<unsigned short>(options.columns), 0, 0};
     ChildPlan plan = PlanChild(options);
+    // The ends the stand-in shell keeps are closed here once it runs.
     int reports[2] = {-1, -1};
-    if (pipe2(reports, O_CLOEXEC) != 0) FailWithErrno("pipe");
+    int done[2] = {-1, -1};
+    if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(done, O_CLOEXEC) != 0) FailWithErrno("pipe");
     reportFd = reports[0];
+    doneFd = done[1];
     int slave = -1;
-    if (openpty(&terminalFd, &slave, nullptr, nullptr, &size) != 0) FailWithErrno("openpty");
-    tcgetattr(slave, &startSettings);
-    child = fork();
-    if (child < 0) {
-      int forkError = errno;
-      close(slave);
-      close(reports[1]);
-      errno = forkError;
-      FailWithErrno("fork");
+    if (openpty(&terminalFd, &slave, nullptr, nullptr, &size) == 0) {
+      tcgetattr(slave, &startSettings);
+      child = fork();
     }
     if (child == 0) {
       close(terminalFd);
       close(reports[0]);
+      close(done[1]);
       if (login_tty(slave) != 0) _exit(126);
-      RunAsShell(plan, reports[1]);
+      RunAsShell(plan, reports[1], done[0]);
     }
-    close(slave);
+    int startError = errno;
+    if (slave >= 0) close(slave);
+    close(reports[1]);
+    close(done[0]);
+    errno = startError;
+    if (slave < 0) FailWithErrno("openpty");
+    if (child < 0) FailWithErrno("fork");
     SetFlags(terminalFd, O_NONBLOCK);
     output = Source{terminalFd, true, true, &outputText};
-    close(reports[1]);
     program = ReadProgramId();
     SetFlags(reportFd, O_NONBLOCK);
   }
