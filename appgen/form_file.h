@@ -59,8 +59,14 @@ class FormFile {
   int descriptor_ = -1;
 };
 
-// Opens the kind's form in `directory` (empty: the current directory),
-// emptying an existing one.
+// Opens the form at `path` for writing, creating it (mode 0666 under the
+// umask) or emptying an existing one, and locks it for this run. Only a
+// regular file is opened, never through a symbolic link and never waiting:
+// a link, FIFO, socket, device or directory at the name, or a form that
+// another run holds, is error 75 at step kCreate and is left as it was.
+// A hard link is a name of a regular file like any other and is written.
+FormFile OpenFormFile(const std::filesystem::path& path);
+// Opens the kind's form in `directory` (empty: the current directory).
 FormFile CreateFormFile(Kind kind, const std::filesystem::path& directory = {});
 // Writes the header and the kind's answer lines.
 void WriteFormFile(FormFile& file, Kind kind, const Answers& answers);

@@ -12,6 +12,13 @@
 namespace console {
 namespace {
 
+// How the run on the terminal ended.
+struct Ending {
+  int status = 0;
+  int endSignal = 0;    // the terminating signal the program ends by; 0 for none
+  std::string failure;  // for standard error, once the terminal is itself again
+};
+
 int RunBody(Console& console, const std::function<void(Console&)>& body, std::string& failure) {
   try {
     body(console);
@@ -26,22 +33,29 @@ int RunBody(Console& console, const std::function<void(Console&)>& body, std::st
 
 // The final picture is shown on every path the body can take; the caller
 // restores the terminal settings afterwards.
-int RunOnTerminal(Terminal& terminal, const OutputProfile& profile, BreakBehaviour breakBehaviour,
-                  const std::function<void(Console&)>& body, std::string& failure) {
+Ending RunOnTerminal(Terminal& terminal, const OutputProfile& profile,
+                     BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {
+  Ending ending;
   try {
     terminal.EnterRawMode();
     TerminalDevice device(terminal, profile.colourMode);
     Console console(device, breakBehaviour);
-    int status = RunBody(console, body, failure);
-    console.Finish();
+    ending.status = RunBody(console, body, ending.failure);
+    try {
+      console.Finish();
+    } catch (const ProgramEnd&) {
+      // A terminating signal while the terminal took nothing; the device
+      // knows which.
+    }
     device.Close();
-    return status;
+    ending.endSignal = device.EndSignal();
   } catch (const ProgramEnd& end) {
-    return end.ExitStatus();
+    ending.status = end.ExitStatus();
   } catch (const std::exception& error) {
-    failure = error.what();
-    return 1;
+    ending.failure = error.what();
+    ending.status = 1;
   }
+  return ending;
 }
 
 }  // namespace
@@ -57,12 +71,19 @@ int RunProgram(const char* programName, const ProgramOptions& options,
     return 1;
   }
   OutputProfile profile = ProfileOfTerminal(options.profile);
-  std::string failure;
-  int status = RunOnTerminal(*terminal, profile, breakBehaviour, body, failure);
+  Ending ending = RunOnTerminal(*terminal, profile, breakBehaviour, body);
   // The message goes to a terminal that is itself again.
   terminal->Restore();
-  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, failure.c_str());
-  return status;
+  // A terminating signal noted after the last look still counts; one after
+  // the handlers went has had its default action already.
+  if (ending.endSignal == 0) ending.endSignal = terminal->PendingEndSignal();
+  if (!ending.failure.empty())
+    std::fprintf(stderr, "%s: %s\n", programName, ending.failure.c_str());
+  if (ending.endSignal != 0) {
+    Terminal::EndBySignal(ending.endSignal);
+    return 128 + ending.endSignal;
+  }
+  return ending.status;
 }
 
 int RunProgram(const char* programName, BreakBehaviour breakBehaviour,

@@ -5,11 +5,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
 
 #include "renderer.h"
+#include "write_all.h"
 
 namespace console {
 namespace {
@@ -26,7 +28,9 @@ struct SignalState {
   std::atomic<int> wakeFd{-1};
   std::atomic<int> crashInputFd{-1};
   std::atomic<int> crashOutputFd{-1};
-  termios crashSettings{};  // written before crashInputFd is set
+  // Both written while crashInputFd is -1.
+  termios crashSettings{};
+  int crashOutputFlags = 0;
 };
 
 SignalState signalState;
@@ -34,6 +38,13 @@ SignalState signalState;
 constexpr std::array<int, 7> kNotedSignals = {SIGINT,  SIGWINCH, SIGTSTP, SIGCONT,
                                               SIGTERM, SIGHUP,   SIGQUIT};
 constexpr std::array<int, 4> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// A file-size limit is a full disk: the write fails with EFBIG instead of
+// the process being killed.
+constexpr std::array<int, 1> kIgnoredSignals = {SIGXFSZ};
+// Signals that end or stop the program: one that was ignored when the
+// program started (nohup, a background job of a shell without job
+// control) stays ignored, as a well-behaved Unix program leaves it.
+constexpr std::array<int, 5> kKeptWhenIgnored = {SIGINT, SIGTSTP, SIGTERM, SIGHUP, SIGQUIT};
 
 void NoteSignal(int signalNumber) {
   int savedErrno = errno;
@@ -50,9 +61,12 @@ void NoteSignal(int signalNumber) {
     case SIGCONT:
       signalState.continued = true;
       break;
-    default:
-      signalState.endSignal = signalNumber;
+    default: {
+      // The first terminating signal is the one the program ends by.
+      int none = 0;
+      signalState.endSignal.compare_exchange_strong(none, signalNumber);
       break;
+    }
   }
   int wakeFd = signalState.wakeFd;
   char wake = 0;
@@ -62,16 +76,19 @@ void NoteSignal(int signalNumber) {
   errno = savedErrno;
 }
 
-// Only async-signal-safe calls: write, tcsetattr, raise. The handler was
-// reset to the default action on entry, so the raise ends the process.
+// Only async-signal-safe calls: write, fcntl, tcsetattr, raise. The handler
+// was reset to the default action on entry, so the raise ends the process.
 void RestoreAndReraise(int signalNumber) {
   int inputFd = signalState.crashInputFd;
   int outputFd = signalState.crashOutputFd;
   if (inputFd >= 0) {
+    // The output is still non-blocking: a stalled terminal does not hold
+    // the crash up, it just misses the restore string.
     std::string_view restore = Renderer::EmergencyRestore();
     if (write(outputFd, restore.data(), restore.size()) < 0) {
       // Nothing more can be done for a terminal that is gone.
     }
+    fcntl(outputFd, F_SETFL, signalState.crashOutputFlags);
     tcsetattr(inputFd, TCSANOW, &signalState.crashSettings);
   }
   raise(signalNumber);
@@ -79,16 +96,39 @@ void RestoreAndReraise(int signalNumber) {
 
 void ClearFlags(tcflag_t& flags, tcflag_t mask) { flags &= ~mask; }
 
+// Waits for nothing but job control: from the background it stops on
+// SIGTTOU, and once continued the handlers (without SA_RESTART) make it
+// return EINTR, which means only "try again".
+int SetSettings(int fd, const termios& settings) {
+  int result = 0;
+  do {
+    result = tcsetattr(fd, TCSANOW, &settings);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 [[noreturn]] void ThrowSystemError(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-bool WaitWritable(int fd) {
-  pollfd writable{fd, POLLOUT, 0};
-  while (poll(&writable, 1, -1) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return (writable.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+bool KeptWhenIgnored(int signalNumber) {
+  return std::find(kKeptWhenIgnored.begin(), kKeptWhenIgnored.end(), signalNumber) !=
+         kKeptWhenIgnored.end();
+}
+
+void SetAction(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signalNumber, &action, previous);
+}
+
+void Unblock(int signalNumber, sigset_t* previousMask) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, previousMask);
 }
 
 }  // namespace
@@ -97,7 +137,8 @@ std::unique_ptr<Terminal> Terminal::Open() {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     return std::make_unique<Terminal>(STDIN_FILENO, STDOUT_FILENO, false);
   }
-  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking, so that a line without carrier cannot hold the open up.
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   return std::make_unique<Terminal>(fd, fd, true);
 }
@@ -115,12 +156,19 @@ Terminal::~Terminal() {
 }
 
 void Terminal::EnterRawMode() {
-  if (!original_) {
+  if (!raw_) {
     termios settings{};
     if (tcgetattr(inputFd_, &settings) != 0) ThrowSystemError("cannot read the terminal settings");
     original_ = settings;
+    outputFlags_ = fcntl(outputFd_, F_GETFL);
+    if (outputFlags_ < 0) ThrowSystemError("cannot read the terminal's file status flags");
   }
   InstallSignalHandlers();
+  // The crash path restores what Restore would.
+  signalState.crashInputFd = -1;
+  signalState.crashSettings = *original_;
+  signalState.crashOutputFlags = outputFlags_;
+  signalState.crashInputFd = inputFd_;
   termios raw = *original_;
   // Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-V and CR reach the program as the
   // bytes typed. Output processing stays: every move is an explicit
@@ -130,25 +178,38 @@ void Terminal::EnterRawMode() {
   raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(inputFd_, TCSANOW, &raw) != 0)
-    ThrowSystemError("cannot set the terminal to raw mode");
+  if (SetSettings(inputFd_, raw) != 0) ThrowSystemError("cannot set the terminal to raw mode");
   raw_ = true;
+  // Output that waits, waits in poll(), where a terminating signal ends it.
+  if (fcntl(outputFd_, F_SETFL, outputFlags_ | O_NONBLOCK) != 0)
+    ThrowSystemError("cannot make the terminal output non-blocking");
 }
 
 void Terminal::Restore() {
+  // Settings first: a signal in between is still only noted.
+  LeaveRawMode();
   RemoveSignalHandlers();
+}
+
+void Terminal::LeaveRawMode() {
   if (!raw_) return;
   raw_ = false;
-  // A terminal that is gone cannot be restored; nothing else to do then.
-  tcsetattr(inputFd_, TCSANOW, &*original_);
+  // The output shares its open file description with the shell, which
+  // expects it blocking. A terminal that is gone cannot be restored;
+  // nothing else to do then.
+  fcntl(outputFd_, F_SETFL, outputFlags_);
+  SetSettings(inputFd_, *original_);
 }
 
 void Terminal::Stop() {
-  if (raw_) {
-    tcsetattr(inputFd_, TCSANOW, &*original_);
-    raw_ = false;
-  }
-  raise(SIGSTOP);
+  LeaveRawMode();
+  struct sigaction ours {};
+  SetAction(SIGTSTP, SIG_DFL, 0, &ours);
+  sigset_t previousMask;
+  Unblock(SIGTSTP, &previousMask);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
 }
 
 TerminalSize Terminal::Size() const {
@@ -157,21 +218,22 @@ TerminalSize Terminal::Size() const {
   return {size.ws_row, size.ws_col};
 }
 
-bool Terminal::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(outputFd_, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitWritable(outputFd_)) return false;
-    } else {
-      return false;
-    }
+TerminalWrite Terminal::Write(std::string_view& bytes, Waiting waiting) {
+  auto giveUp = [waiting] {
+    return waiting == Waiting::kNever || signalState.endSignal.load() != 0;
+  };
+  switch (WriteAll(outputFd_, bytes, wakeRead_, giveUp)) {
+    case WriteOutcome::kWritten:
+      return TerminalWrite::kWritten;
+    case WriteOutcome::kGaveUp:
+      return TerminalWrite::kGaveUp;
+    case WriteOutcome::kFailed:
+      break;
   }
-  return true;
+  return TerminalWrite::kGone;
 }
+
+void Terminal::DropQueuedOutput() { tcflush(outputFd_, TCOFLUSH); }
 
 InputState Terminal::ReadAvailable(std::string& bytes) {
   // Bounded, so that a flood of input cannot keep the program from drawing.
@@ -195,6 +257,12 @@ InputState Terminal::ReadAvailable(std::string& bytes) {
 }
 
 void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
+  // A write that waited may have drained the wake-ups of signals noted
+  // since the last look; their flags still stand.
+  if (signalState.breakKey || signalState.resized || signalState.stopAsked ||
+      signalState.continued || signalState.endSignal != 0) {
+    return;
+  }
   // A descriptor of -1 (no handlers yet) is skipped by poll.
   pollfd watched[2] = {{inputFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   int milliseconds = timeout ? static_cast<int>(timeout->count()) : -1;
@@ -217,6 +285,14 @@ SignalNotes Terminal::TakeSignals() {
   return notes;
 }
 
+int Terminal::PendingEndSignal() const { return signalState.endSignal; }
+
+void Terminal::EndBySignal(int signalNumber) {
+  SetAction(signalNumber, SIG_DFL, 0, nullptr);
+  Unblock(signalNumber, nullptr);
+  raise(signalNumber);
+}
+
 void Terminal::InstallSignalHandlers() {
   if (handlersInstalled_) return;
   if (wakeRead_ < 0) {
@@ -228,21 +304,22 @@ void Terminal::InstallSignalHandlers() {
   // Notes left from an earlier terminal belong to nobody now.
   TakeSignals();
   signalState.wakeFd = wakeWrite_;
-  signalState.crashSettings = *original_;
   signalState.crashOutputFd = outputFd_;
-  signalState.crashInputFd = inputFd_;
 
-  struct sigaction noted {};
-  noted.sa_handler = NoteSignal;
-  sigemptyset(&noted.sa_mask);
-  noted.sa_flags = SA_RESTART;
-  struct sigaction crash {};
-  crash.sa_handler = RestoreAndReraise;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = SA_RESETHAND | SA_NODEFER;
+  // No SA_RESTART: a system call that waits on the outside world returns
+  // with EINTR for a signal instead of going on waiting.
   std::size_t slot = 0;
-  for (int signalNumber : kNotedSignals) sigaction(signalNumber, &noted, &previousActions_[slot++]);
-  for (int signalNumber : kCrashSignals) sigaction(signalNumber, &crash, &previousActions_[slot++]);
+  for (int signalNumber : kNotedSignals) {
+    struct sigaction& previous = previousActions_[slot++];
+    sigaction(signalNumber, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN && KeptWhenIgnored(signalNumber)) continue;
+    SetAction(signalNumber, NoteSignal, 0, nullptr);
+  }
+  for (int signalNumber : kCrashSignals)
+    SetAction(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER,
+              &previousActions_[slot++]);
+  for (int signalNumber : kIgnoredSignals)
+    SetAction(signalNumber, SIG_IGN, 0, &previousActions_[slot++]);
   handlersInstalled_ = true;
 }
 
@@ -253,6 +330,8 @@ void Terminal::RemoveSignalHandlers() {
   for (int signalNumber : kNotedSignals)
     sigaction(signalNumber, &previousActions_[slot++], nullptr);
   for (int signalNumber : kCrashSignals)
+    sigaction(signalNumber, &previousActions_[slot++], nullptr);
+  for (int signalNumber : kIgnoredSignals)
     sigaction(signalNumber, &previousActions_[slot++], nullptr);
   signalState.crashInputFd = -1;
   signalState.crashOutputFd = -1;

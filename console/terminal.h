@@ -30,6 +30,20 @@ struct SignalNotes {
 
 enum class InputState { kOpen, kHungUp };
 
+enum class TerminalWrite {
+  kWritten,  // all of it
+  // Not all: a terminating signal arrived while the terminal took nothing,
+  // or, with Waiting::kNever, the terminal took no more.
+  kGaveUp,
+  kGone,  // the terminal is gone
+};
+
+// Whether a write waits for a terminal that takes no more.
+enum class Waiting {
+  kUntilEndSignal,  // in poll(), until there is room or a terminating signal arrives
+  kNever,           // what the terminal does not take at once stays unsent
+};
+
 class Terminal {
  public:
   // The controlling terminal: standard input and output when both are
@@ -44,29 +58,46 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   // Raw mode (no echo, no line editing, no signal keys, no flow control,
-  // bytes as typed) with the signal handlers in place. The first call
-  // remembers the settings that Restore brings back.
+  // bytes as typed), the output non-blocking and the signal handlers in
+  // place. Coming from outside raw mode it reads the settings first: those
+  // are what Restore brings back, so a change made with stty while the
+  // program was stopped outlives the program.
   void EnterRawMode();
-  // The settings from before EnterRawMode and the signal handlers from
-  // before; a no-op when not in raw mode, so it is safe to call twice.
+  // Brings back the settings and the output's file status flags from
+  // before raw mode (when in it) and the signal actions from before the
+  // handlers (when they are in place); safe to call twice.
   void Restore();
-  // Hands the terminal back to the shell and stops the process; returns
-  // once it continues (SIGCONT is then noted; raw mode is not re-entered).
+  // Hands the terminal back to the shell and stops as a job does, by
+  // SIGTSTP with its default action: the kernel does not stop a process
+  // whose process group is orphaned (its shell is gone), which then runs
+  // on. Returns once it continues; raw mode is not re-entered.
   void Stop();
 
   TerminalSize Size() const;
-  // Writes all of `bytes`; false when the terminal is gone.
-  bool Write(std::string_view bytes);
+  // Writes `bytes`, removing what went out. Never blocks outside poll(),
+  // and that poll() ends for a terminating signal.
+  TerminalWrite Write(std::string_view& bytes, Waiting waiting = Waiting::kUntilEndSignal);
+  // Discards output that was written but not yet sent (the terminal's
+  // queue), so that a last word can get through a terminal that stalled.
+  void DropQueuedOutput();
   // Appends the input that has arrived, never blocking.
   InputState ReadAvailable(std::string& bytes);
   // Blocks until input, a hang-up or a signal arrives, or `timeout` passes
   // (nullopt: no timeout).
   void Wait(std::optional<std::chrono::milliseconds> timeout);
   SignalNotes TakeSignals();
+  // The terminating signal noted and not yet taken; 0 for none.
+  int PendingEndSignal() const;
+
+  // Ends the process by `signalNumber` with its default action, as if no
+  // handler had been installed, so that the parent sees how it ended;
+  // returns only if that action does not end the process.
+  static void EndBySignal(int signalNumber);
 
  private:
   void InstallSignalHandlers();
   void RemoveSignalHandlers();
+  void LeaveRawMode();
 
   int inputFd_;
   int outputFd_;
@@ -74,9 +105,10 @@ class Terminal {
   bool raw_ = false;
   bool handlersInstalled_ = false;
   std::optional<termios> original_;
-  // SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT, and the
-  // crash signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE.
-  std::array<struct sigaction, 11> previousActions_{};
+  int outputFlags_ = 0;  // the output's file status flags before raw mode
+  // SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT; the crash
+  // signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE; the ignored SIGXFSZ.
+  std::array<struct sigaction, 12> previousActions_{};
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
 };

@@ -50,10 +50,21 @@ void TerminalDevice::RequestTextMode() {
 void TerminalDevice::Close() {
   if (closed_) return;
   closed_ = true;
-  if (!started_ || !shown_) return;
-  std::string out;
-  renderer_.Finish(*shown_, out);
-  Send(out);
+  if (!started_ || !shown_ || lost_) return;
+  try {
+    std::string out;
+    renderer_.Finish(*shown_, out);
+    std::string_view rest = out;
+    if (endSignal_ == 0) {
+      TerminalWrite result = terminal_.Write(rest);
+      if (result == TerminalWrite::kGone) lost_ = true;
+      if (result != TerminalWrite::kGaveUp) return;
+      endSignal_ = terminal_.PendingEndSignal();
+    }
+    SendWhileEnding(out);
+  } catch (const std::exception&) {
+    // Out of memory at the very end: the settings are still restored.
+  }
 }
 
 void TerminalDevice::Draw(const Screen& screen) {
@@ -89,7 +100,34 @@ bool TerminalDevice::TooSmall() const {
 
 void TerminalDevice::Send(std::string_view bytes) {
   if (bytes.empty() || lost_) return;
-  if (!terminal_.Write(bytes)) lost_ = true;
+  Waiting waiting = endSignal_ != 0 ? Waiting::kNever : Waiting::kUntilEndSignal;
+  switch (terminal_.Write(bytes, waiting)) {
+    case TerminalWrite::kWritten:
+      return;
+    case TerminalWrite::kGone:
+      lost_ = true;
+      return;
+    case TerminalWrite::kGaveUp:
+      // What the terminal did not take is dropped.
+      if (endSignal_ == 0) EndBy(terminal_.PendingEndSignal());
+      return;
+  }
+}
+
+// The finish (attributes reset, autowrap on, cursor shown) must not be
+// stuck behind a frame the terminal never read: when it does not fit, the
+// queued output is dropped for it.
+void TerminalDevice::SendWhileEnding(std::string_view bytes) {
+  std::string_view rest = bytes;
+  if (terminal_.Write(rest, Waiting::kNever) != TerminalWrite::kGaveUp) return;
+  terminal_.DropQueuedOutput();
+  rest = bytes;
+  terminal_.Write(rest, Waiting::kNever);
+}
+
+void TerminalDevice::EndBy(int signalNumber) {
+  endSignal_ = signalNumber;
+  throw ProgramEnd(128 + signalNumber);
 }
 
 bool TerminalDevice::ActOnSignals(bool& breakPressed) {
@@ -100,7 +138,7 @@ bool TerminalDevice::ActOnSignals(bool& breakPressed) {
     notes = Merged(notes, terminal_.TakeSignals());
     notes.continued = true;
   }
-  if (notes.endSignal != 0) throw ProgramEnd(128 + notes.endSignal);
+  if (notes.endSignal != 0) EndBy(notes.endSignal);
   if (notes.continued) {
     ResumeFromShell();
   } else if (notes.resized) {
@@ -120,7 +158,8 @@ void TerminalDevice::StopForShell() {
 }
 
 void TerminalDevice::ResumeFromShell() {
-  // The shell may have changed the settings while the job was stopped.
+  // The person may have changed the settings while the job was stopped;
+  // raw mode starts from those.
   terminal_.EnterRawMode();
   if (!started_) return;
   size_ = terminal_.Size();

@@ -2,7 +2,8 @@
 // The console device on the real terminal: frames go out through the
 // renderer in one write each, key bytes come in through the key decoder,
 // and the signals the terminal noted (break, resize, stop, continue, end)
-// are acted on whenever keys are collected.
+// are acted on whenever keys are collected. A terminal that takes no output
+// holds the program up only until a terminating signal arrives.
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -22,7 +23,8 @@ class TerminalDevice : public Device {
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
   // Shows `screen`, or the too-small notice while the terminal is smaller
-  // than 80 x 25.
+  // than 80 x 25. Throws ProgramEnd with 128 plus the signal number when
+  // SIGTERM, SIGHUP or SIGQUIT arrives while the terminal takes nothing.
   void Present(const Screen& screen) override;
   // Without `wait` it never blocks. With `wait` it blocks in poll() (no
   // timeout unless a lone Escape waits for the rest of a sequence), so an
@@ -32,8 +34,12 @@ class TerminalDevice : public Device {
   // Asks a terminal smaller than 80 x 25 to become 80 x 25.
   void RequestTextMode() override;
   // Leaves the last picture with attributes reset, autowrap on and the
-  // cursor shown at the program's cursor. Safe to call twice.
+  // cursor shown at the program's cursor. Safe to call twice; never throws.
   void Close();
+  // The terminating signal (SIGTERM, SIGHUP, SIGQUIT) the program ends by;
+  // 0 for none. From then on nothing waits for the terminal: what it does
+  // not take at once is dropped.
+  int EndSignal() const { return endSignal_; }
 
  private:
   void Draw(const Screen& screen);
@@ -42,6 +48,9 @@ class TerminalDevice : public Device {
   void Repaint();
   bool TooSmall() const;
   void Send(std::string_view bytes);
+  // The last bytes of a program ending by a signal.
+  void SendWhileEnding(std::string_view bytes);
+  [[noreturn]] void EndBy(int signalNumber);
   // True when a break arrived.
   bool ActOnSignals(bool& breakPressed);
   void StopForShell();
@@ -60,6 +69,7 @@ class TerminalDevice : public Device {
   bool started_ = false;
   bool closed_ = false;
   bool lost_ = false;  // the terminal is gone; nothing more is written
+  int endSignal_ = 0;
 };
 
 }  // namespace console

@@ -124,6 +124,83 @@ void WriteToStderr(const char* text) {
   _exit(127);
 }
 
+// What the stand-in shell tells the harness, one record per write (atomic
+// on a pipe): the job's process id first, then each of its wait statuses.
+struct ShellReport {
+  enum Kind : int { kProgramId, kWaitStatus };
+  int kind;
+  int value;
+};
+
+void SendReport(int fd, ShellReport::Kind kind, int value) {
+  ShellReport report{kind, value};
+  ssize_t ignored = write(fd, &report, sizeof report);
+  (void)ignored;
+}
+
+// The wait status waitpid would give for what waitid told.
+int WaitStatusOf(const siginfo_t& info) {
+  constexpr int kContinued = 0xffff;
+  switch (info.si_code) {
+    case CLD_EXITED:
+      return W_EXITCODE(info.si_status, 0);
+    case CLD_KILLED:
+      return W_EXITCODE(0, info.si_status);
+    case CLD_DUMPED:
+      return W_EXITCODE(0, info.si_status) | WCOREFLAG;
+    case CLD_CONTINUED:
+      return kContinued;
+    default:
+      return W_STOPCODE(info.si_status);
+  }
+}
+
+// Runs in the child, the session leader: it stands in for an interactive
+// shell, which runs the program as a job (a process group of its own, the
+// terminal's foreground) and waits for it, reporting stops and continues
+// too. The job's parent in the session keeps its process group from being
+// orphaned, so SIGTSTP stops it as it would under a real shell. An ended
+// job stays a zombie until `doneFd` reaches its end, so that its process
+// id, which the harness signals, cannot belong to anyone else meanwhile.
+[[noreturn]] void RunAsShell(ChildPlan& plan, int reportFd, int doneFd) {
+  for (int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    signal(signalNumber, SIG_IGN);
+  }
+  pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    setpgid(0, 0);
+    // SIGTTOU is still ignored here; ExecChild gives it back its default.
+    tcsetpgrp(STDIN_FILENO, getpid());
+    ExecChild(plan);
+  }
+  setpgid(job, job);
+  SendReport(reportFd, ShellReport::kProgramId, job);
+  // The terminal stays this session's; its descriptors are the job's alone,
+  // so that the harness reads the end of the output once the job ends.
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) close(fd);
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, job, &info, WEXITED | WSTOPPED | WCONTINUED | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      _exit(0);
+    }
+    if (info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+      SendReport(reportFd, ShellReport::kWaitStatus, WaitStatusOf(info));
+      char none = 0;
+      while (read(doneFd, &none, 1) < 0 && errno == EINTR) {
+      }
+      waitpid(job, nullptr, 0);
+      _exit(0);
+    }
+    // A stop or a continue, taken without ever taking the end.
+    siginfo_t change{};
+    if (waitid(P_PID, job, &change, WSTOPPED | WCONTINUED | WNOHANG) == 0 && change.si_pid == job) {
+      SendReport(reportFd, ShellReport::kWaitStatus, WaitStatusOf(change));
+    }
+  }
+}
+
 void SetFlags(int fd, int statusFlags) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | statusFlags);
   fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -142,14 +219,21 @@ struct PtyProgram::Impl {
 
   PtyOptions options;
   EmulatedTerminal emulator;
-  pid_t child = -1;
+  pid_t child = -1;  // the stand-in shell, or the program itself
+  pid_t program = -1;
+  bool childReaped = false;
+  int reportFd = -1;    // the stand-in shell's reports; -1 without one
+  int doneFd = -1;      // closed once the harness no longer signals the program
   int terminalFd = -1;  // the pty master; -1 when run without a terminal
   Source output;
   Source errors;
   std::string outputText;
   std::string errorText;
   termios startSettings{};
+  std::optional<int> waitStatus;  // the program's, once it has ended
   std::optional<int> exitStatus;
+  bool stopped = false;
+  bool reading = true;
 
   explicit Impl(PtyOptions chosen)
       : options(std::move(chosen)),
@@ -170,13 +254,20 @@ struct PtyProgram::Impl {
   ~Impl() { Release(); }
 
   void Release() {
-    if (child > 0 && !exitStatus) {
-      // The child leads its own process group; take any helpers it left along.
-      kill(-child, SIGKILL);
-      kill(child, SIGKILL);
+    Reap();
+    if (program > 0 && !waitStatus) {
+      // The program leads its own process group; take any helpers it left along.
+      kill(-program, SIGKILL);
+      kill(program, SIGKILL);
+    }
+    if (doneFd >= 0) close(doneFd);
+    if (child > 0 && !childReaped) {
+      // A stand-in shell ends by itself once its job has ended.
+      if (program <= 0) kill(child, SIGKILL);
       while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
       }
     }
+    if (reportFd >= 0) close(reportFd);
     if (terminalFd >= 0) close(terminalFd);
     // With a terminal, the output arrives on the master itself.
     if (output.fd >= 0 && output.fd != terminalFd) close(output.fd);
@@ -197,24 +288,49 @@ struct PtyProgram::Impl {
     winsize size{static_cast<unsigned short>(options.rows),
                  static_cast<unsigned short>(options.columns), 0, 0};
     ChildPlan plan = PlanChild(options);
+    // The ends the stand-in shell keeps are closed here once it runs.
+    int reports[2] = {-1, -1};
+    int done[2] = {-1, -1};
+    if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(done, O_CLOEXEC) != 0) FailWithErrno("pipe");
+    reportFd = reports[0];
+    doneFd = done[1];
     int slave = -1;
-    if (openpty(&terminalFd, &slave, nullptr, nullptr, &size) != 0) FailWithErrno("openpty");
-    tcgetattr(slave, &startSettings);
-    child = fork();
-    if (child < 0) {
-      int forkError = errno;
-      close(slave);
-      errno = forkError;
-      FailWithErrno("fork");
+    if (openpty(&terminalFd, &slave, nullptr, nullptr, &size) == 0) {
+      tcgetattr(slave, &startSettings);
+      child = fork();
     }
     if (child == 0) {
       close(terminalFd);
+      close(reports[0]);
+      close(done[1]);
       if (login_tty(slave) != 0) _exit(126);
-      ExecChild(plan);
+      RunAsShell(plan, reports[1], done[0]);
     }
-    close(slave);
+    int startError = errno;
+    if (slave >= 0) close(slave);
+    close(reports[1]);
+    close(done[0]);
+    errno = startError;
+    if (slave < 0) FailWithErrno("openpty");
+    if (child < 0) FailWithErrno("fork");
     SetFlags(terminalFd, O_NONBLOCK);
     output = Source{terminalFd, true, true, &outputText};
+    program = ReadProgramId();
+    SetFlags(reportFd, O_NONBLOCK);
+  }
+
+  pid_t ReadProgramId() {
+    pollfd readable{reportFd, POLLIN, 0};
+    ShellReport report{};
+    int ready = 0;
+    while ((ready = poll(&readable, 1, static_cast<int>(kWriteTimeout.count()))) < 0 &&
+           errno == EINTR) {
+    }
+    if (ready != 1 || read(reportFd, &report, sizeof report) != sizeof report ||
+        report.kind != ShellReport::kProgramId) {
+      throw std::runtime_error("the stand-in shell did not start the program");
+    }
+    return report.value;
   }
 
   void StartWithoutTerminal() {
@@ -233,6 +349,7 @@ struct PtyProgram::Impl {
       dup2(errPipe[1], STDERR_FILENO);
       ExecChild(plan);
     }
+    program = child;
     close(outPipe[1]);
     close(errPipe[1]);
     SetFlags(outPipe[0], O_NONBLOCK);
@@ -269,6 +386,7 @@ struct PtyProgram::Impl {
     std::vector<Source*> sources;
     for (Source* source : {&output, &errors}) {
       if (!source->open) continue;
+      if (!reading && source->fd == terminalFd) continue;
       watched.push_back(pollfd{source->fd, POLLIN, 0});
       sources.push_back(source);
     }
@@ -285,15 +403,44 @@ struct PtyProgram::Impl {
     return arrived;
   }
 
+  void Note(int status) {
+    if (WIFSTOPPED(status)) {
+      stopped = true;
+    } else if (WIFCONTINUED(status)) {
+      stopped = false;
+    } else {
+      stopped = false;
+      waitStatus = status;
+      exitStatus = DecodeWaitStatus(status);
+    }
+  }
+
   void Reap() {
-    if (exitStatus || child <= 0) return;
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) exitStatus = DecodeWaitStatus(status);
+    if (child <= 0) return;
+    if (reportFd >= 0) {
+      ShellReport reports[16];
+      ssize_t got = 0;
+      while ((got = read(reportFd, reports, sizeof reports)) > 0) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof reports[0]; ++i) {
+          if (reports[i].kind == ShellReport::kWaitStatus) Note(reports[i].value);
+        }
+      }
+    } else if (!childReaped) {
+      int status = 0;
+      while (!waitStatus && waitpid(child, &status, WNOHANG | WUNTRACED | WCONTINUED) == child) {
+        Note(status);
+      }
+      childReaped = waitStatus.has_value();
+    }
+    if (waitStatus && !childReaped && waitpid(child, nullptr, WNOHANG) == child) {
+      childReaped = true;
+    }
   }
 
   // After the end: takes the last output, bounded in case a helper the
   // program started still holds the terminal open.
   void Drain() {
+    if (!reading) return;
     auto limit = Clock::now() + kDrainLimit;
     while (AnySourceOpen() && Clock::now() < limit) {
       if (!Pump(kDrainQuiet)) break;
@@ -342,8 +489,17 @@ void PtyProgram::Signal(int signalNumber) {
   impl_->Reap();
   // Once reaped, the process number may already belong to someone else.
   if (impl_->exitStatus) return;
-  kill(impl_->child, signalNumber);
+  kill(impl_->program, signalNumber);
 }
+
+int PtyProgram::ProcessId() const { return impl_->program; }
+
+void PtyProgram::StopReading() {
+  if (impl_->terminalFd < 0) throw std::logic_error("the program runs without a terminal");
+  impl_->reading = false;
+}
+
+void PtyProgram::ResumeReading() { impl_->reading = true; }
 
 bool PtyProgram::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   auto deadline = Clock::now() + timeout;
@@ -405,6 +561,25 @@ std::optional<int> PtyProgram::WaitExit(std::chrono::milliseconds timeout) {
   }
 }
 
+int PtyProgram::TerminatingSignal() const {
+  const std::optional<int>& status = impl_->waitStatus;
+  return status && WIFSIGNALED(*status) ? WTERMSIG(*status) : 0;
+}
+
+bool PtyProgram::WaitStopped(std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [this] {
+        impl_->Reap();
+        return impl_->stopped;
+      },
+      timeout);
+}
+
+void PtyProgram::ChangeSettings(const termios& settings) {
+  if (impl_->terminalFd < 0) throw std::logic_error("the program runs without a terminal");
+  if (tcsetattr(impl_->terminalFd, TCSANOW, &settings) != 0) FailWithErrno("tcsetattr");
+}
+
 termios PtyProgram::Settings() const {
   if (impl_->terminalFd < 0) throw std::logic_error("the program runs without a terminal");
   termios settings{};
@@ -422,6 +597,20 @@ void PtyProgram::DrawLocally(std::string_view bytes) { impl_->emulator.Feed(byte
 const std::string& PtyProgram::Output() const { return impl_->outputText; }
 
 std::string PtyProgram::ErrorOutput() const { return impl_->errorText; }
+
+void StopReadingWhileItRepaints(PtyProgram& program) {
+  // Each repaint is a whole frame of several kilobytes; a pseudo-terminal
+  // queues some tens of kilobytes.
+  constexpr int kRepaints = 40;
+  int rows = program.Rows();
+  int columns = program.Columns();
+  program.StopReading();
+  for (int i = 1; i <= kRepaints; ++i) {
+    program.Resize(rows + i % 2, columns + i % 2);
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  std::this_thread::sleep_for(milliseconds(300));
+}
 
 std::string ProgramPath(const char* environmentVariable) {
   const char* path = std::getenv(environmentVariable);

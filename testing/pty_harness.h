@@ -27,6 +27,10 @@ struct PtyOptions {
   bool noControllingTerminal = false;    // run with no terminal at all (pipes)
 };
 
+// On a terminal the program runs as a shell runs a job: in a process group
+// of its own, the terminal's foreground one, with a stand-in shell as its
+// parent in the session, so that SIGTSTP stops it as it would for real
+// (the kernel takes no such stop in an orphaned process group).
 class PtyProgram {
  public:
   explicit PtyProgram(PtyOptions options);
@@ -37,6 +41,14 @@ class PtyProgram {
   void Type(std::string_view bytes);
   void Resize(int rows, int columns);
   void Signal(int signalNumber);
+  // The program's process id.
+  int ProcessId() const;
+  // Stops reading what the program writes, as a terminal does that nobody
+  // reads (a frozen ssh connection, a paused pane): once the terminal's
+  // queue is full the program's writes find no room. Resuming feeds the
+  // emulator all that was queued.
+  void StopReading();
+  void ResumeReading();
 
   // Reads output until `done()` holds or `timeout` passes; returns whether it held.
   bool WaitUntil(const std::function<bool()>& done,
@@ -61,8 +73,15 @@ class PtyProgram {
 
   // Waits for the program to end: its exit status, or 128 + signal number.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // The signal that killed the program, once WaitExit has seen it end; 0
+  // before that or when it exited.
+  int TerminatingSignal() const;
+  // Waits until the program is stopped (SIGTSTP, SIGSTOP) and not continued.
+  bool WaitStopped(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // The pseudo-terminal's settings as they are now.
   termios Settings() const;
+  // Changes them, as stty would while the program is stopped.
+  void ChangeSettings(const termios& settings);
   // Its settings before the program started (a fresh terminal's cooked mode).
   termios SettingsAtStart() const;
   // Feeds bytes to the emulator alone, as if another program (say the shell
@@ -77,6 +96,11 @@ class PtyProgram {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Stops reading and makes the program repaint again and again (by resizing
+// the terminal) far past what a terminal queues, so that its output finds
+// no room; returns once it has had the time to get stuck there.
+void StopReadingWhileItRepaints(PtyProgram& program);
 
 // Path of a built program, from the environment variable the build sets
 // for tests (QOR_APPGEN, QOR_LITVIEW, QOR_CONSOLE_PROBE).

@@ -19,10 +19,10 @@ winsize SizeOf(int rows, int columns) {
 
 }  // namespace
 
-PtyPair::PtyPair(int rows, int columns) {
+PtyPair::PtyPair(int rows, int columns, bool drained) {
   winsize size = SizeOf(rows, columns);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-  reader_ = std::thread([this] { Drain(); });
+  if (drained) reader_ = std::thread([this] { Drain(); });
 }
 
 PtyPair::~PtyPair() {
@@ -52,7 +52,7 @@ std::string PtyPair::Received() {
 void PtyPair::CloseMaster() {
   if (master_ < 0) return;
   stop_ = true;
-  reader_.join();
+  if (reader_.joinable()) reader_.join();
   close(master_);
   master_ = -1;
 }

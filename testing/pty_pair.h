@@ -1,7 +1,9 @@
 #pragma once
 // A bare pseudo-terminal for tests that drive the terminal layer in their
 // own process: the test holds the program's end, and a thread drains the
-// far end as a terminal emulator would, so that writes never back up.
+// far end as a terminal emulator would, so that writes never back up; or,
+// when not `drained`, a terminal that stopped reading (a frozen ssh
+// connection, a paused pane).
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -12,7 +14,7 @@ namespace testing_support {
 
 class PtyPair {
  public:
-  explicit PtyPair(int rows = 25, int columns = 80);
+  explicit PtyPair(int rows = 25, int columns = 80, bool drained = true);
   ~PtyPair();
   PtyPair(const PtyPair&) = delete;
   PtyPair& operator=(const PtyPair&) = delete;

@@ -2,7 +2,9 @@
 #include "application_flow.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,17 +175,38 @@ TEST(WholeRun, AFailedCreateReportsTheErrorAndEndsBeforeTheFirstPage) {
   EXPECT_EQ(run.device.blockingWaits, 2);
 }
 
+// A file-size limit of 0 fails the form's first write as a full disk would
+// (the form is never opened through a link to /dev/full). The real
+// program's terminal ignores SIGXFSZ; here the test does.
+class NoFileGrowth {
+ public:
+  NoFileGrowth() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none{0, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoFileGrowth() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
 TEST(WholeRun, AFailedWriteReportsTheErrorBelowTheLastAnswer) {
   test::TempDirectory directory;
-  std::error_code noDevice;
-  std::filesystem::create_symlink("/dev/full", directory / "qor-app.CUR", noDevice);
-  if (noDevice || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   WholeRun run;
   run.PressAKey();
   run.ChooseFromMenu(Kind::kCourier);
   run.AnswerEveryField(Kind::kCourier, "a");
 
-  EXPECT_EQ(run.Run(directory.Path()), kErrorStopStatus);
+  {
+    NoFileGrowth limit;
+    EXPECT_EQ(run.Run(directory.Path()), kErrorStopStatus);
+  }
 
   EXPECT_EQ(run.console.screen().RowText(19).substr(0, 23), "Error 61 at pgm-ctr: 11");
 }

@@ -19,6 +19,7 @@
 #include "processor_time.h"
 #include "pty_pair.h"
 #include "terminal.h"
+#include "write_all.h"
 
 namespace {
 
@@ -31,8 +32,50 @@ using testing_support::PtyPair;
 using testing_support::ThreadProcessorMilliseconds;
 using namespace std::chrono_literals;
 
+// The signals these tests send to their own process: a test run that
+// inherited them ignored (a background job of a shell without job control)
+// would otherwise leave the console's handlers out, as it should.
+void DefaultSignalActions() {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(signalNumber, SIG_DFL);
+}
+
+// Sends `signalNumber` to this process after `delay`, from a thread.
+class LaterSignal {
+ public:
+  LaterSignal(int signalNumber, std::chrono::milliseconds delay)
+      : sender_([=] {
+          std::this_thread::sleep_for(delay);
+          kill(getpid(), signalNumber);
+        }) {}
+  ~LaterSignal() { sender_.join(); }
+
+ private:
+  std::thread sender_;
+};
+
+// A write that a terminating signal does not end would hang the test run;
+// the alarm's default action ends it instead, as a failure.
+class Watchdog {
+ public:
+  Watchdog() {
+    signal(SIGALRM, SIG_DFL);
+    alarm(5);
+  }
+  ~Watchdog() { alarm(0); }
+};
+
+// More than a pseudo-terminal holds unread.
+std::string ManyBytes() {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
 struct DeviceOnPty : ::testing::Test {
-  DeviceOnPty() { terminal.EnterRawMode(); }
+  DeviceOnPty() {
+    DefaultSignalActions();
+    terminal.EnterRawMode();
+  }
   PtyPair pty;
   Terminal terminal{pty.Slave(), pty.Slave(), false};
   TerminalDevice device{terminal, console::ColourMode::kAnsi16};
@@ -52,12 +95,14 @@ TEST(Terminal, RawModeIsEnteredAndRestoredOnce) {
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | ISTRIP), 0u);
     EXPECT_EQ(raw.c_oflag, before.c_oflag) << "output processing stays as it was";
+    EXPECT_NE(fcntl(pty.Slave(), F_GETFL) & O_NONBLOCK, 0) << "output never blocks";
     terminal.Restore();
     terminal.Restore();
     termios after{};
     tcgetattr(pty.Slave(), &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(fcntl(pty.Slave(), F_GETFL) & O_NONBLOCK, 0) << "the shell's terminal blocks again";
     // Raw again, then the destructor restores.
     terminal.EnterRawMode();
   }
@@ -70,12 +115,72 @@ TEST(Terminal, WriteDeliversAllThroughAFullNonBlockingTerminal) {
   PtyPair pty;
   Terminal terminal(pty.Slave(), pty.Slave(), false);
   terminal.EnterRawMode();
-  fcntl(pty.Slave(), F_SETFL, fcntl(pty.Slave(), F_GETFL) | O_NONBLOCK);
-  std::string bytes;
-  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
-  EXPECT_TRUE(terminal.Write(bytes));
+  std::string bytes = ManyBytes();
+  std::string_view rest = bytes;
+  EXPECT_EQ(terminal.Write(rest), console::TerminalWrite::kWritten);
+  EXPECT_TRUE(rest.empty());
   EXPECT_EQ(pty.Received(), bytes);
-  fcntl(pty.Slave(), F_SETFL, fcntl(pty.Slave(), F_GETFL) & ~O_NONBLOCK);
+}
+
+// The writer gives up only when asked, is asked again at each wake-up, and
+// in between waits in poll() rather than trying again and again.
+TEST(WriteAll, AFullDescriptorWaitsUntilAWakeUpThatGivesUp) {
+  int data[2], wake[2];
+  ASSERT_EQ(pipe2(data, O_NONBLOCK | O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
+  std::string bytes = ManyBytes();
+  std::string_view rest = bytes;
+  std::atomic<int> wakeUps{0};
+  int asked = 0;
+  console::WriteOutcome outcome;
+  {
+    std::thread waker([&] {
+      for (int i = 1; i <= 2; ++i) {
+        std::this_thread::sleep_for(100ms);
+        wakeUps = i;
+        ASSERT_EQ(write(wake[1], "w", 1), 1);
+      }
+    });
+    outcome = console::WriteAll(data[1], rest, wake[0], [&] {
+      ++asked;
+      return wakeUps == 2;
+    });
+    waker.join();
+  }
+  EXPECT_EQ(outcome, console::WriteOutcome::kGaveUp);
+  EXPECT_LE(asked, 4) << "once when full, once per wake-up";
+  EXPECT_GT(rest.size(), 0u);
+  EXPECT_LT(rest.size(), bytes.size()) << "what went out left `bytes`";
+  for (int fd : {data[0], data[1], wake[0], wake[1]}) close(fd);
+}
+
+// A terminal that stops reading holds a write up only until a terminating
+// signal; other signals leave it waiting.
+TEST(Terminal, AStalledWriteEndsForATerminatingSignalOnly) {
+  Watchdog watchdog;
+  DefaultSignalActions();
+  PtyPair pty(25, 80, false);
+  Terminal terminal(pty.Slave(), pty.Slave(), false);
+  terminal.EnterRawMode();
+  std::string bytes = ManyBytes();
+  std::string_view rest = bytes;
+  auto start = std::chrono::steady_clock::now();
+  console::TerminalWrite result;
+  {
+    LaterSignal resize(SIGWINCH, 100ms);
+    LaterSignal terminating(SIGTERM, 300ms);
+    result = terminal.Write(rest);
+  }
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result, console::TerminalWrite::kGaveUp);
+  EXPECT_GE(waited, 290ms);
+  EXPECT_LT(waited, 1s);
+  EXPECT_FALSE(rest.empty());
+  EXPECT_EQ(terminal.TakeSignals().endSignal, SIGTERM);
+  // Without waiting, what does not fit stays unsent at once.
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(terminal.Write(rest, console::Waiting::kNever), console::TerminalWrite::kGaveUp);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
 }
 
 TEST_F(DeviceOnPty, CollectWithoutWaitNeverBlocks) {
@@ -127,15 +232,49 @@ TEST_F(DeviceOnPty, SignalsFromOutsideWakeTheWait) {
   for (Case c : {Case{SIGINT, 0}, Case{SIGTERM, 143}, Case{SIGHUP, 129}, Case{SIGQUIT, 131}}) {
     SCOPED_TRACE(strsignal(c.signalNumber));
     breakPressed = false;
-    std::thread sender([&] {
-      std::this_thread::sleep_for(50ms);
-      kill(getpid(), c.signalNumber);
-    });
-    int status = ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }).value_or(0);
-    sender.join();
+    int status = 0;
+    {
+      LaterSignal sender(c.signalNumber, 50ms);
+      status = ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }).value_or(0);
+    }
     EXPECT_EQ(status, c.endStatus);
     EXPECT_EQ(breakPressed, c.endStatus == 0);
+    EXPECT_EQ(device.EndSignal(), c.endStatus == 0 ? 0 : c.signalNumber);
   }
+}
+
+// The picture goes out while the terminal reads nothing; SIGTERM ends the
+// wait, and the device closes at once, dropping what was not sent.
+TEST(TerminalDevice, AStalledPresentEndsForSIGTERMAndClosesWithoutWaiting) {
+  Watchdog watchdog;
+  DefaultSignalActions();
+  PtyPair pty(25, 80, false);
+  Terminal terminal(pty.Slave(), pty.Slave(), false);
+  terminal.EnterRawMode();
+  TerminalDevice device(terminal, console::ColourMode::kAnsi16);
+  Screen screen;
+  std::optional<int> status;
+  auto start = std::chrono::steady_clock::now();
+  {
+    LaterSignal terminating(SIGTERM, 200ms);
+    status = ExitStatusOf([&] {
+      // Each screen differs in every cell, so each frame is a whole one.
+      for (int frame = 0; frame < 1000; ++frame) {
+        screen.SetColour(frame % 16, frame % 8);
+        screen.ClearScreen();
+        for (int row = 1; row <= Screen::kRows; ++row) {
+          screen.MoveTo(row, 1);
+          screen.WriteText(std::string(Screen::kColumns, static_cast<char>('A' + frame % 26)));
+        }
+        device.Present(screen);
+      }
+    });
+  }
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(device.EndSignal(), SIGTERM);
+  device.Present(screen);
+  device.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
 TEST_F(DeviceOnPty, ResizeRepaintsOrShowsTheNotice) {

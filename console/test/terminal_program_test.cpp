@@ -1,10 +1,12 @@
 // RunProgram in a child process, on a pseudo-terminal of its own or with no
 // terminal at all: every way a program can end leaves the terminal as the
-// shell had it.
+// shell had it. Each child leads a session of its own with no shell in it,
+// so its process group is orphaned, as a program's is whose shell is gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,9 @@ class ChildOnPty {
     winsize size{25, 80, 0, 0};
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+      // Signals raised again with their default action leave no core file.
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       _exit(console::RunProgram("probe", console::BreakBehaviour::kEndAtNextKey, body));
     }
     tcgetattr(master_, &initial_);
@@ -157,25 +162,17 @@ TEST(RunProgram, EndsCleanlyOnAKey) {
   EXPECT_NE(child.Output().find("\x1b[?7h\x1b[?25h"), std::string::npos);
 }
 
-TEST(RunProgram, SignalsFromOutsideRestoreTheTerminal) {
-  struct Case {
-    int signalNumber;
-    bool killed;  // crash signals are raised again; the others end with 128 + signal
-  };
-  for (Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGQUIT, false},
-                 Case{SIGSEGV, true}, Case{SIGABRT, true}, Case{SIGFPE, true}}) {
-    SCOPED_TRACE(strsignal(c.signalNumber));
+// Terminating and crash signals alike are raised again once the terminal is
+// restored, so the parent sees the program killed by them.
+TEST(RunProgram, SignalsFromOutsideRestoreTheTerminalAndEndTheProgramByThem) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGFPE}) {
+    SCOPED_TRACE(strsignal(signalNumber));
     ChildOnPty child(WaitingBody);
     ASSERT_TRUE(child.ReadUntil("READY"));
-    child.Signal(c.signalNumber);
+    child.Signal(signalNumber);
     int status = child.WaitStatus(false);
-    if (c.killed) {
-      ASSERT_TRUE(WIFSIGNALED(status));
-      EXPECT_EQ(WTERMSIG(status), c.signalNumber);
-    } else {
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signalNumber);
-    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
     EXPECT_TRUE(child.SettingsAsBefore());
     std::string after = child.Output().substr(child.Output().find("READY"));
     EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << "cursor shown again";
@@ -183,22 +180,20 @@ TEST(RunProgram, SignalsFromOutsideRestoreTheTerminal) {
   }
 }
 
-TEST(RunProgram, StopHandsTheTerminalBackAndContinueRepaints) {
+// A stop by SIGSTOP would hold the program for ever, with nobody left to
+// continue it; SIGTSTP's default action is not taken in an orphaned group.
+TEST(RunProgram, StopWithoutAShellHandsTheTerminalBackAndCarriesOn) {
   ChildOnPty child(WaitingBody);
   ASSERT_TRUE(child.ReadUntil("READY"));
-  child.Signal(SIGTSTP);
-  int status = child.WaitStatus(true);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  EXPECT_TRUE(child.SettingsAsBefore());
   std::size_t seen = child.Output().size();
-
-  child.Signal(SIGCONT);
-  ASSERT_TRUE(child.ReadUntil("\x1b[?7l", seen));
+  child.Signal(SIGTSTP);
+  ASSERT_TRUE(child.ReadUntil("\x1b[?7h", seen)) << "the terminal is handed back";
+  ASSERT_TRUE(child.ReadUntil("\x1b[?7l", seen)) << "and taken again";
   ASSERT_TRUE(child.ReadUntil("READY", seen)) << "the picture is repainted";
   EXPECT_TRUE(child.InRawMode());
   child.Type("x");
-  status = child.WaitStatus(false);
-  ASSERT_TRUE(WIFEXITED(status));
+  int status = child.WaitStatus(true);
+  ASSERT_TRUE(WIFEXITED(status)) << (WIFSTOPPED(status) ? "stopped" : "killed");
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -2,6 +2,8 @@
 // emulator: what a reader sees and the exit status the shell gets.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,26 @@ TEST(LitviewOnATerminal, EnterAloneMovesDownAndScrollsPastRow25) {
 }
 
 // Without a terminal, so that standard output and standard error arrive apart.
+// A terminal that reads nothing (a frozen ssh connection, a paused pane)
+// while the menu repaints: SIGTERM still ends the reader within a second,
+// as a kill by SIGTERM, with the terminal settings restored.
+TEST(LitviewOnATerminal, SIGTERMEndsItWithinASecondWhileTheTerminalReadsNothing) {
+  PtyProgram program(LitviewOptions());
+  WaitForMenu(program);
+  testing_support::StopReadingWhileItRepaints(program);
+
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitExit(std::chrono::seconds(1)), 128 + SIGTERM);
+  EXPECT_EQ(program.TerminatingSignal(), SIGTERM);
+  program.ResumeReading();
+  program.WaitExit();
+  termios now = program.Settings();
+  termios before = program.SettingsAtStart();
+  EXPECT_EQ(now.c_lflag, before.c_lflag);
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  EXPECT_TRUE(program.CursorVisible());
+}
+
 TEST(LitviewCommandLine, HelpAndVersionGoToStandardOutputAndOtherArgumentsAreRefused) {
   struct Case {
     std::vector<std::string> arguments;

@@ -16,8 +16,9 @@ struct WayOut {
   std::vector<std::string> arguments;
   std::function<void(PtyProgram&)> leave;
   int exitStatus;
+  int killedBy;  // the signal the harness sees the probe killed by; 0 for an exit
   // Where the probe's "after" lands once RunProgram has returned; row 0
-  // for a crash, which leaves no chance to write anything.
+  // when it does not return (a crash, a signal raised again).
   int afterRow;
   int afterColumn;
 };
@@ -43,14 +44,17 @@ bool Restored(const PtyProgram& program) {
 
 TEST(ConsoleRestore, EveryWayOutGivesTheTerminalBack) {
   const std::vector<WayOut> waysOut = {
-      {"normal end", {}, Typing("q"), 0, kProbeEndRow, 1},
-      {"break, end at the next key", {}, Typing("\x03"), 0, kProbeEchoRow, 6},
-      {"break, caret", {"caret"}, Typing("\x03"), 255, kProbeEchoRow + 1, 1},
-      {"SIGTERM", {}, Sending(SIGTERM), 128 + SIGTERM, kProbeEchoRow, 6},
-      {"SIGHUP", {}, Sending(SIGHUP), 128 + SIGHUP, kProbeEchoRow, 6},
-      {"SIGQUIT", {}, Sending(SIGQUIT), 128 + SIGQUIT, kProbeEchoRow, 6},
-      {"crash by SIGSEGV", {}, Typing("S"), 128 + SIGSEGV, 0, 0},
-      {"crash by SIGABRT", {}, Typing("A"), 128 + SIGABRT, 0, 0},
+      {"normal end", {}, Typing("q"), 0, 0, kProbeEndRow, 1},
+      {"break, end at the next key", {}, Typing("\x03"), 0, 0, kProbeEchoRow, 6},
+      {"break, caret", {"caret"}, Typing("\x03"), 255, 0, kProbeEchoRow + 1, 1},
+      {"SIGINT, end at the next key", {}, Sending(SIGINT), 0, 0, kProbeEchoRow, 6},
+      {"SIGINT, caret", {"caret"}, Sending(SIGINT), 255, 0, kProbeEchoRow + 1, 1},
+      // A terminating signal at a key wait ends the probe by that signal.
+      {"SIGTERM", {}, Sending(SIGTERM), 128 + SIGTERM, SIGTERM, 0, 0},
+      {"SIGHUP", {}, Sending(SIGHUP), 128 + SIGHUP, SIGHUP, 0, 0},
+      {"SIGQUIT", {}, Sending(SIGQUIT), 128 + SIGQUIT, SIGQUIT, 0, 0},
+      {"crash by SIGSEGV", {}, Typing("S"), 128 + SIGSEGV, SIGSEGV, 0, 0},
+      {"crash by SIGABRT", {}, Typing("A"), 128 + SIGABRT, SIGABRT, 0, 0},
   };
   for (const WayOut& wayOut : waysOut) {
     SCOPED_TRACE(wayOut.name);
@@ -59,6 +63,7 @@ TEST(ConsoleRestore, EveryWayOutGivesTheTerminalBack) {
     ASSERT_TRUE(InRawMode(program));
     wayOut.leave(program);
     EXPECT_EQ(program.WaitExit(), wayOut.exitStatus);
+    EXPECT_EQ(program.TerminatingSignal(), wayOut.killedBy);
     ExpectSameSettings(program.Settings(), program.SettingsAtStart());
     EXPECT_TRUE(program.CursorVisible());
     // The main screen keeps the last picture.
@@ -91,6 +96,25 @@ TEST(ConsoleRestore, StopGivesTheTerminalBackAndContinueRepaints) {
   EXPECT_FALSE(program.CursorVisible());
   program.Type("\x1a");
   EXPECT_TRUE(program.WaitForText(kProbeEchoRow, "keys: 26 ")) << program.ScreenText();
+}
+
+// Settings the person changes with stty while the program is stopped are
+// the ones it gives back at the end.
+TEST(ConsoleRestore, ASettingChangedDuringAStopSurvivesTheEnd) {
+  PtyProgram program(ProbeOptions());
+  ExpectProbePicture(program);
+  program.Signal(SIGTSTP);
+  ASSERT_TRUE(program.WaitStopped());
+  termios changed = program.Settings();
+  ExpectSameSettings(changed, program.SettingsAtStart());
+  changed.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);  // stty -echoctl
+  changed.c_cc[VINTR] = 0x18;                          // stty intr ^X
+  program.ChangeSettings(changed);
+  program.Signal(SIGCONT);
+  ASSERT_TRUE(program.WaitUntil([&] { return InRawMode(program); }));
+  program.Type("q");
+  EXPECT_EQ(program.WaitExit(), 0);
+  ExpectSameSettings(program.Settings(), changed);
 }
 
 // The shell writes anywhere while the job is stopped, also outside the

@@ -84,7 +84,31 @@ TEST(PtyHarness, ReportsExitStatusAndDeathBySignal) {
     SCOPED_TRACE(script);
     PtyProgram program(Shell(script));
     EXPECT_EQ(program.WaitExit(), status);
+    EXPECT_EQ(program.TerminatingSignal(), status > 128 ? status - 128 : 0);
   }
+}
+
+// As under a real shell, SIGTSTP stops the program (its process group is
+// not orphaned) until SIGCONT.
+TEST(PtyHarness, RunsTheProgramAsAJobThatStopsAndContinues) {
+  PtyProgram program(Shell("kill -TSTP $$; echo continued"));
+  ASSERT_TRUE(program.WaitStopped());
+  program.Signal(SIGCONT);
+  EXPECT_TRUE(program.WaitForText(1, "continued")) << program.ScreenText();
+  EXPECT_EQ(program.WaitExit(), 0);
+  EXPECT_EQ(program.TerminatingSignal(), 0);
+}
+
+TEST(PtyHarness, OutputWaitsUnreadWhileTheHarnessStopsReading) {
+  PtyProgram program(Shell("echo before; read line; echo after; read line"));
+  ASSERT_TRUE(program.WaitForText(1, "before")) << program.ScreenText();
+  program.StopReading();
+  program.Type("\r");
+  EXPECT_FALSE(program.WaitForText(3, "after", milliseconds(200)));
+  program.ResumeReading();
+  EXPECT_TRUE(program.WaitForText(3, "after")) << program.ScreenText();
+  program.Type("\r");
+  EXPECT_EQ(program.WaitExit(), 0);
 }
 
 TEST(PtyHarness, BoundsEveryWaitAndEndsAProgramLeftRunning) {

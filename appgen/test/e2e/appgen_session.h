@@ -7,12 +7,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cp437.h"
 #include "pty_harness.h"
 
 namespace appgen::test {
@@ -21,6 +20,42 @@ inline const std::string kDownKey = "\x1b[B";
 inline const std::string kUpKey = "\x1b[A";
 inline const std::string kEnterKey = "\r";
 inline const std::string kBreakKey = "\x03";
+// Once the first answer field of an Artist run shows: the eleven answers
+// with the two page keys between them; then the five closing keys (the
+// prompt after the last page, the closing panel's, the three credits').
+inline const std::string kArtistPageKeys[] = {"", " ", " "};
+inline const int kArtistFields[] = {4, 3, 4};
+inline const std::string kClosingKeys = "     ";
+
+// Keys that type `answers` (each followed by Enter) into the Artist flow's
+// fields from the first one on, with the page keys between pages.
+inline std::string ArtistAnswerKeys(const std::vector<std::string>& answers) {
+  std::string keys;
+  std::size_t next = 0;
+  for (int page = 0; page < 3; ++page) {
+    keys += kArtistPageKeys[page];
+    for (int field = 0; field < kArtistFields[page]; ++field) {
+      keys += (next < answers.size() ? answers[next] : "") + kEnterKey;
+      ++next;
+    }
+  }
+  return keys;
+}
+
+// The Artist form with `answers` (missing ones empty), byte for byte.
+inline std::string ArtistForm(const std::vector<std::string>& answers) {
+  const char* labels[] = {
+      "               HaNDLe ·· ", "            ReaL∙NaMe ·· ", "           BiRTH∙dAtE ·· ",
+      "            HoMe∙FoNe ·· ", "      PeRSoNaL∙aFFiLS ·· ", "           eXPeRieNCe ·· ",
+      "      WHy∙You∙WaNT∙iN ·· ", "     BoaRD∙ReFeReNCeS ·· ", "     ReFeReNCe∙NuMBeR ·· ",
+      "       uSeR∙ReFeReNCe ·· ", "           LaST∙WoRDS ·· "};
+  auto cp437 = [](std::string_view utf8) { return console::Utf8ToCp437(utf8).value(); };
+  std::string form = "\r\n" + cp437("                       .∙°QoR aPPLiCaTioN°∙.") + "\r\n" +
+                     cp437("                       °∙.    ·aRTiST·   .∙°") + "\r\n\r\n\r\n";
+  for (std::size_t i = 0; i < std::size(labels); ++i)
+    form += cp437(labels[i]) + (i < answers.size() ? answers[i] : "") + "\r\n";
+  return form;
+}
 
 inline std::string AppgenPath() { return testing_support::ProgramPath("QOR_APPGEN"); }
 
@@ -54,9 +89,10 @@ class AppgenSession {
              program_.CursorVisible();
     });
   }
-  bool WaitForError() {
+  bool WaitForError(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     return program_.WaitUntil(
-        [this] { return program_.ScreenText().find(" at pgm-ctr: ") != std::string::npos; });
+        [this] { return program_.ScreenText().find(" at pgm-ctr: ") != std::string::npos; },
+        timeout);
   }
   // The start-up sequence up to the menu.
   void ReachTheMenu() {
@@ -82,22 +118,6 @@ class AppgenSession {
  private:
   testing_support::PtyProgram program_;
 };
-
-// The process id of this process's child running appgen; the harness keeps
-// its own, so it is looked up in /proc.
-inline std::optional<int> AppgenChildProcess() {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.find("(appgen)") == std::string::npos) continue;
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    char state = 0;
-    int parent = 0;
-    rest >> state >> parent;
-    if (parent == ::getpid()) return std::stoi(entry.path().filename().string());
-  }
-  return std::nullopt;
-}
 
 // The lowest descriptor number the process does not use.
 inline int LowestFreeDescriptor(int pid) {

@@ -1,0 +1,135 @@
+// Opening the form: only a regular file, never through a link, never
+// waiting, and one run at a time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "form_file.h"
+#include "temp_directory.h"
+
+namespace appgen {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDirectory;
+using test::WriteFile;
+
+// A descriptor closed at the end of the scope.
+struct Held {
+  int fd = -1;
+  ~Held() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void MakeSocket(const fs::path& path, Held& held) {
+  held.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(held.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+}
+
+struct ThingAtTheName {
+  const char* name;
+  // Puts the thing at `form` in `d`; `held` keeps what must stay open.
+  std::function<void(const TempDirectory& d, const fs::path& form, Held& held)> prepare;
+  // What must hold afterwards: nothing written anywhere.
+  std::function<void(const TempDirectory& d)> check;
+};
+
+TEST(OpenFormFile, AnythingButARegularFileAtTheNameIsError75AndLeftAlone) {
+  const ThingAtTheName things[] = {
+      {"symbolic link to a file",
+       [](const auto& d, const fs::path& form, Held&) {
+         WriteFile(d / "victim.txt", "victim");
+         fs::create_symlink("victim.txt", form);
+       },
+       [](const auto& d) { EXPECT_EQ(ReadFile(d / "victim.txt"), "victim"); }},
+      {"dangling symbolic link",
+       [](const auto& d, const fs::path& form, Held&) {
+         fs::create_directory(d / "elsewhere");
+         fs::create_symlink("elsewhere/planted", form);
+       },
+       [](const auto& d) { EXPECT_FALSE(fs::exists(d / "elsewhere" / "planted")); }},
+      {"symbolic link to a device",
+       [](const auto&, const fs::path& form, Held&) { fs::create_symlink("/dev/null", form); },
+       [](const auto&) {}},
+      {"FIFO without a reader",
+       [](const auto&, const fs::path& form, Held&) { ASSERT_EQ(::mkfifo(form.c_str(), 0600), 0); },
+       [](const auto&) {}},
+      {"FIFO with a reader",
+       [](const auto&, const fs::path& form, Held& held) {
+         ASSERT_EQ(::mkfifo(form.c_str(), 0600), 0);
+         held.fd = ::open(form.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+       },
+       [](const auto&) {}},
+      {"socket", [](const auto&, const fs::path& form, Held& held) { MakeSocket(form, held); },
+       [](const auto&) {}},
+      {"directory", [](const auto&, const fs::path& form, Held&) { fs::create_directory(form); },
+       [](const auto& d) { EXPECT_TRUE(fs::is_empty(d / "qor-app.art")); }},
+  };
+  for (const ThingAtTheName& thing : things) {
+    SCOPED_TRACE(thing.name);
+    TempDirectory directory;
+    fs::path form = directory / "qor-app.art";
+    Held held;
+    ASSERT_NO_FATAL_FAILURE(thing.prepare(directory, form, held));
+    auto status = fs::symlink_status(form);
+    auto start = std::chrono::steady_clock::now();
+    try {
+      OpenFormFile(form);
+      ADD_FAILURE() << "opened";
+    } catch (const FormFileError& error) {
+      EXPECT_EQ(error.ErrorNumber(), 75);
+      EXPECT_EQ(error.Step(), form_step::kCreate);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(fs::symlink_status(form).type(), status.type()) << "the thing stays";
+    thing.check(directory);
+  }
+}
+
+TEST(OpenFormFile, AHardLinkIsAnOrdinaryNameAndIsWritten) {
+  TempDirectory directory;
+  WriteFile(directory / "other.txt", "earlier");
+  fs::create_hard_link(directory / "other.txt", directory / "qor-app.art");
+  FormFile file = OpenFormFile(directory / "qor-app.art");
+  file.Write("form", form_step::kFirstLine);
+  file.Close();
+  EXPECT_EQ(ReadFile(directory / "other.txt"), "form");
+}
+
+TEST(OpenFormFile, AFormAnotherRunHoldsIsError75AndKeepsItsContent) {
+  TempDirectory directory;
+  fs::path form = directory / "qor-app.CUR";
+  FormFile first = OpenFormFile(form);
+  first.Write("the first run's form", form_step::kFirstLine);
+  try {
+    OpenFormFile(form);
+    ADD_FAILURE() << "opened twice";
+  } catch (const FormFileError& error) {
+    EXPECT_EQ(error.ErrorNumber(), 75);
+    EXPECT_EQ(error.Step(), form_step::kCreate);
+  }
+  first.Write(", whole", form_step::kFirstLine + 1);
+  EXPECT_EQ(ReadFile(form), "the first run's form, whole");
+  first.Close();
+
+  // Once closed, the lock is gone with it: the next run empties the form.
+  FormFile next = OpenFormFile(form);
+  EXPECT_EQ(fs::file_size(form), 0u);
+}
+
+}  // namespace
+}  // namespace appgen
