@@ -12,6 +12,40 @@ namespace {
 constexpr int kRows = Screen::kRows;
 constexpr int kColumns = Screen::kColumns;
 
+// The fixed sequences of the list in renderer.h, in its order. Kept as
+// character arrays so that the crash-path restore string can be joined from
+// them at compile time.
+constexpr char kAutowrapOff[] = "\x1b[?7l";
+constexpr char kAutowrapOn[] = "\x1b[?7h";
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr char kClearTerminal[] = "\x1b[2J";
+constexpr char kCursorHome[] = "\x1b[H";
+constexpr char kCarriageReturn[] = "\r";
+constexpr char kWholeScrollRegion[] = "\x1b[r";
+constexpr char kSaveCursor[] =
+    "\x1b"
+    "7";
+constexpr char kRestoreCursor[] =
+    "\x1b"
+    "8";
+
+template <std::size_t... Sizes>
+constexpr auto Join(const char (&... parts)[Sizes]) {
+  std::array<char, (Sizes + ... + 0) - sizeof...(Sizes) + 1> joined{};
+  std::size_t at = 0;
+  for (std::string_view part : {std::string_view(parts)...}) {
+    for (char c : part) joined[at++] = c;
+  }
+  return joined;
+}
+
+// The scroll region is reset between a cursor save and restore because
+// resetting it homes the cursor, and the prompt belongs at the cursor.
+constexpr auto kEmergencyRestore = Join(kResetAttributes, kSaveCursor, kWholeScrollRegion,
+                                        kRestoreCursor, kAutowrapOn, kShowCursor);
+
 // No real cell has foreground 255, so this marks a cell whose look on the
 // terminal is unknown and must be drawn.
 constexpr Cell kUnknownCell{0, Colour{0xFF, false, 0xFF}};
@@ -41,12 +75,15 @@ std::string Control(std::string_view parameters, char final) {
   return text;
 }
 
+// The rows of the picture, so that scrolling moves no row below it.
+std::string PictureScrollRegion() { return Control("1;" + std::to_string(kRows), 'r'); }
+
 std::string Relative(int count, char final) {
   return Control(count == 1 ? std::string() : std::to_string(count), final);
 }
 
 std::string CursorPosition(int row, int column) {
-  if (row == 1 && column == 1) return Control("", 'H');
+  if (row == 1 && column == 1) return kCursorHome;
   std::string parameters = std::to_string(row);
   if (column != 1) {
     parameters += ';';
@@ -68,7 +105,7 @@ std::string CheapestMove(std::optional<int> fromRow, std::optional<int> fromColu
     if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
   };
   if (fromColumn == column) consider("");
-  std::string carriageReturn = "\r";
+  std::string carriageReturn = kCarriageReturn;
   if (column > 1) carriageReturn += Relative(column - 1, 'C');
   consider(carriageReturn);
   if (fromColumn && column > *fromColumn) consider(Relative(column - *fromColumn, 'C'));
@@ -87,7 +124,9 @@ ColourMode ColourModeFor(const char* colorTerm) {
 Renderer::Renderer(ColourMode mode) : mode_(mode) { Invalidate(); }
 
 void Renderer::Start(std::string& out) {
-  out += "\x1b[0m\x1b[2J\x1b[?7l";
+  out += kResetAttributes;
+  out += kClearTerminal;
+  out += kAutowrapOff;
   Invalidate();
 }
 
@@ -95,7 +134,8 @@ void Renderer::Present(const Screen& screen, std::string& out) {
   noticeSize_.reset();
   if (clearBeforeRepaint_) {
     // The notice may have wrapped, and a resize may have reflowed it.
-    out += "\x1b[0m\x1b[2J";
+    out += kResetAttributes;
+    out += kClearTerminal;
     clearBeforeRepaint_ = false;
     Invalidate();
   }
@@ -106,13 +146,16 @@ void Renderer::Present(const Screen& screen, std::string& out) {
 
 void Renderer::PresentTooSmall(int rows, int columns, std::string& out) {
   if (noticeSize_ == std::pair(rows, columns)) return;
-  out += "\x1b[0m\x1b[H\x1b[2J\x1b[?7h";
+  out += kResetAttributes;
+  out += kCursorHome;
+  out += kClearTerminal;
+  out += kAutowrapOn;
   out += "This program needs an 80 x 25 terminal; this one is ";
   out += std::to_string(columns);
   out += " x ";
   out += std::to_string(rows);
   out += '.';
-  out += "\x1b[?7l";
+  out += kAutowrapOff;
   Invalidate();
   clearBeforeRepaint_ = true;
   noticeSize_ = std::pair(rows, columns);
@@ -128,20 +171,22 @@ void Renderer::Invalidate() {
 }
 
 void Renderer::Finish(const Screen& screen, std::string& out) {
-  out += "\x1b[0m\x1b[?7h\x1b[?25h";
+  out += kResetAttributes;
+  out += kAutowrapOn;
+  out += kShowCursor;
   out += CursorPosition(screen.Row(), std::min(screen.Column(), kColumns));
   Invalidate();
 }
 
 std::string_view Renderer::EmergencyRestore() {
-  // The scroll region is reset between a cursor save and restore because
-  // resetting it homes the cursor, and the prompt belongs at the cursor.
-  return "\x1b[0m\x1b"
-         "7\x1b[r\x1b"
-         "8\x1b[?7h\x1b[?25h";
+  return {kEmergencyRestore.data(), kEmergencyRestore.size() - 1};
 }
 
-std::string_view Renderer::TextModeRequest() { return "\x1b[8;25;80t"; }
+std::string_view Renderer::TextModeRequest() {
+  static const std::string request =
+      Control("8;" + std::to_string(kRows) + ';' + std::to_string(kColumns), 't');
+  return request;
+}
 
 void Renderer::ScrollIfCheaper(const Screen& screen, std::string& out) {
   std::uint64_t scrolled = screen.ScrollCount() - scrollCount_;
@@ -153,9 +198,10 @@ void Renderer::ScrollIfCheaper(const Screen& screen, std::string& out) {
   // The region spans whole rows: on a wider terminal the default blanks
   // right of the picture move too, and the pen is reset first so that the
   // blanks scrolled in there stay default ones.
-  out += "\x1b[0m\x1b[1;25r";
+  out += kResetAttributes;
+  out += PictureScrollRegion();
   out += Relative(shift, 'S');
-  out += "\x1b[r";
+  out += kWholeScrollRegion;
   pen_.reset();
   auto shifted = front_.begin() + shift * kColumns;
   std::move(shifted, front_.end(), front_.begin());
@@ -225,7 +271,7 @@ void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
   // "just wrote column 80"; the terminal shows it on 80.
   if (screen.CursorVisible()) MoveCursor(screen.Row(), std::min(screen.Column(), kColumns), out);
   if (cursorShown_ == screen.CursorVisible()) return;
-  out += screen.CursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
+  out += screen.CursorVisible() ? kShowCursor : kHideCursor;
   cursorShown_ = screen.CursorVisible();
 }
 
