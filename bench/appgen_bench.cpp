@@ -49,7 +49,7 @@ std::size_t ChangedCellBytes(const console::Screen& before, const console::Scree
 // Renders every presented frame as the terminal device would.
 class RenderingDevice : public testing_support::ScriptedDevice {
  public:
-  explicit RenderingDevice(console::ColourMode mode) : renderer_(mode) {
+  explicit RenderingDevice(console::ColourMode mode) : renderer_({.colourMode = mode, .capabilities = {}}) {
     std::string start;
     renderer_.Start(start);
   }

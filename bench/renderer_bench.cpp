@@ -80,7 +80,7 @@ void Report(benchmark::State& state, std::size_t totalBytes, std::size_t totalLo
 
 // A renderer that shows `screen` already.
 Renderer ShowingScreen(ColourMode mode, const Screen& screen) {
-  Renderer renderer(mode);
+  Renderer renderer({.colourMode = mode, .capabilities = {}});
   std::string bytes;
   renderer.Start(bytes);
   renderer.Present(screen, bytes);

@@ -4,9 +4,11 @@
 // the key decoder), which hold no `if`s on terminal names of their own.
 #include <string_view>
 
-#include "renderer.h"
-
 namespace console {
+
+// kAnsi16: 30-37 and 90-97 foregrounds, 40-47 backgrounds. kTrueColour: the
+// exact VGA palette as 24-bit colour.
+enum class ColourMode { kAnsi16, kTrueColour };
 
 // Optional sequences a terminal is known to understand; everything else the
 // renderer sends is plain ANSI that every terminal in use has. All off is
@@ -16,20 +18,22 @@ struct Capabilities {
   bool ech = false;    // CSI n X erases n cells
   bool el = false;     // CSI K erases to the end of the row
   bool rep = false;    // CSI n b repeats the last glyph
-  bool blink = false;  // SGR 5 makes text blink
+  bool blink = false;  // SGR 5 makes text blink; read when choosing `blink`
 };
 
 // What the bytes are: UTF-8 glyphs, or raw code page 437 for BBS terminals.
 enum class Encoding { kUtf8, kCp437 };
 
 // How blinking cells are shown: SGR 5, or drawn alternately with their
-// glyph and as a blank by the program itself.
+// glyph and as a blank by the program itself. The renderer follows this
+// field alone; Capabilities::blink is what the choice of it reads.
 enum class BlinkMode { kTerminal, kSoftware };
 
 struct OutputProfile {
   Encoding encoding = Encoding::kUtf8;
-  // kAnsi16 (30-37, 90-97), kTrueColour (the exact VGA palette) or, with
-  // code page 437, the BBS form (SGR 1 for a bright foreground).
+  // Ignored with code page 437: a BBS terminal always gets the ANSI-BBS
+  // colours (30-37 with SGR 1 for a bright foreground, 40-47, SGR 5, and
+  // SGR 0 to leave bright or blink), never 90-97 nor 24-bit.
   ColourMode colourMode = ColourMode::kAnsi16;
   BlinkMode blink = BlinkMode::kTerminal;
   Capabilities capabilities;

@@ -95,7 +95,7 @@ std::string CursorPosition(int row, int column) {
 // The shortest sequence that takes the cursor from where it is (parts
 // unknown as nullopt) to `row`, `column`; empty when it is already there.
 std::string CheapestMove(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
-                         int column) {
+                         int column, bool columnAbsolute) {
   std::string best = CursorPosition(row, column);
   if (!fromRow) return best;
   std::string vertical;
@@ -110,9 +110,28 @@ std::string CheapestMove(std::optional<int> fromRow, std::optional<int> fromColu
   consider(carriageReturn);
   if (fromColumn && column > *fromColumn) consider(Relative(column - *fromColumn, 'C'));
   if (fromColumn && column < *fromColumn) consider(Relative(*fromColumn - column, 'D'));
-  consider(Control(std::to_string(column), 'G'));
+  if (columnAbsolute) consider(Control(std::to_string(column), 'G'));
   return best;
 }
+
+// Printable code page 437 bytes that look most like the pictures of the
+// control range, in byte order; 0x7F and 0xFF are handled beside it.
+constexpr std::array<std::uint8_t, 32> kControlLookAlikes = {
+    0x20, 0xE9, 0xFE, 'v', 0xFE, '&', '^',  0xF9, 0xDB, 'o', 0xDB, 0xE5, '+',  'd', 'd', '*',
+    '>',  '<',  '|',  '!', 'P',  'S', 0xDC, '|',  '^',  'v', '>',  '<',  0xC0, '-', '^', 'v',
+};
+
+constexpr std::array<char, 256> kCp437Wire = [] {
+  std::array<char, 256> wire{};
+  for (int byte = 0; byte < 256; ++byte) {
+    auto shown = static_cast<std::uint8_t>(byte);
+    if (byte < 0x20) shown = kControlLookAlikes[static_cast<std::size_t>(byte)];
+    if (byte == 0x7F) shown = 0xEF;
+    if (byte == 0xFF) shown = ' ';
+    wire[static_cast<std::size_t>(byte)] = static_cast<char>(shown);
+  }
+  return wire;
+}();
 
 }  // namespace
 
@@ -121,7 +140,14 @@ ColourMode ColourModeFor(const char* colorTerm) {
   return value == "truecolor" || value == "24bit" ? ColourMode::kTrueColour : ColourMode::kAnsi16;
 }
 
-Renderer::Renderer(ColourMode mode) : mode_(mode) { Invalidate(); }
+std::uint8_t Cp437LookAlike(std::uint8_t cell) {
+  return static_cast<std::uint8_t>(kCp437Wire[cell]);
+}
+
+Renderer::Renderer(const OutputProfile& profile)
+    : profile_(profile), bbs_(profile.encoding == Encoding::kCp437) {
+  Invalidate();
+}
 
 void Renderer::Start(std::string& out) {
   out += kResetAttributes;
@@ -191,7 +217,7 @@ std::string_view Renderer::TextModeRequest() {
 void Renderer::ScrollIfCheaper(const Screen& screen, std::string& out) {
   std::uint64_t scrolled = screen.ScrollCount() - scrollCount_;
   scrollCount_ = screen.ScrollCount();
-  if (scrolled == 0 || scrolled >= static_cast<std::uint64_t>(kRows)) return;
+  if (bbs_ || scrolled == 0 || scrolled >= static_cast<std::uint64_t>(kRows)) return;
   int shift = static_cast<int>(scrolled);
   // The program may have redrawn the whole screen since it scrolled.
   if (MatchingCells(screen, shift) <= MatchingCells(screen, 0)) return;
@@ -234,7 +260,7 @@ void Renderer::DrawChangedCells(const Screen& screen, std::string& out) {
 void Renderer::DrawCell(int row, int column, const Cell& cell, std::string& out) {
   MoveCursor(row, column, out);
   SetPen(cell.colour, out);
-  out += Cp437Utf8(cell.glyph);
+  out += Glyph(cell.glyph);
   Front(row, column) = cell;
   // Where the cursor stops after the last column depends on the terminal's
   // width, so it is left unknown there.
@@ -243,7 +269,7 @@ void Renderer::DrawCell(int row, int column, const Cell& cell, std::string& out)
 
 void Renderer::MoveCursor(int row, int column, std::string& out) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  std::string move = CheapestMove(cursorRow_, cursorColumn_, row, column);
+  std::string move = CheapestMove(cursorRow_, cursorColumn_, row, column, !bbs_);
   if (move.empty()) return;
   if (!RewriteGapInstead(row, column, move.size(), out)) out += move;
   cursorRow_ = row;
@@ -258,11 +284,16 @@ bool Renderer::RewriteGapInstead(int row, int column, std::size_t moveCost, std:
   for (int gap = *cursorColumn_; gap < column; ++gap) {
     const Cell& shown = Front(row, gap);
     if (shown.colour != *pen_) return false;
-    cost += Cp437Utf8(shown.glyph).size();
+    cost += Glyph(shown.glyph).size();
     if (cost >= moveCost) return false;
   }
-  for (int gap = *cursorColumn_; gap < column; ++gap) out += Cp437Utf8(Front(row, gap).glyph);
+  for (int gap = *cursorColumn_; gap < column; ++gap) out += Glyph(Front(row, gap).glyph);
   return true;
+}
+
+std::string_view Renderer::Glyph(std::uint8_t cell) const {
+  if (bbs_) return {&kCp437Wire[cell], 1};
+  return Cp437Utf8(cell);
 }
 
 void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
@@ -277,32 +308,42 @@ void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
 
 void Renderer::SetPen(Colour colour, std::string& out) {
   if (pen_ == colour) return;
-  // An unknown pen starts from a reset, which also clears whatever else the
-  // terminal had on (bold, reverse, ...); a known one changes only its parts
-  // that differ.
-  std::optional<Colour> from = pen_;
-  std::string params = from ? "" : "0";
-  if (from ? from->blink != colour.blink : colour.blink) {
-    AppendParameter(params, colour.blink ? "5" : "25");
-  }
-  if (!from || from->foreground != colour.foreground) {
-    AppendParameter(params, ForegroundParameter(colour.foreground));
-  }
-  if (!from || from->background != colour.background) {
-    AppendParameter(params, BackgroundParameter(colour.background));
-  }
-  out += Control(params, 'm');
+  out += Control(bbs_ ? BbsColours(pen_, colour) : AnsiColours(pen_, colour), 'm');
   pen_ = colour;
 }
 
-std::string Renderer::ForegroundParameter(int pcColour) const {
-  if (mode_ == ColourMode::kTrueColour) return std::string("38;2;").append(Rgb(pcColour));
-  return std::to_string((pcColour < 8 ? 30 : 90) + AnsiIndex(pcColour));
+// An unknown pen starts from a reset, which also clears whatever else the
+// terminal had on (bold, reverse, ...); a known one changes only its parts
+// that differ.
+std::string Renderer::AnsiColours(std::optional<Colour> from, Colour to) const {
+  std::string params = from ? "" : "0";
+  if (from ? from->blink != to.blink : to.blink) AppendParameter(params, to.blink ? "5" : "25");
+  bool rgb = profile_.colourMode == ColourMode::kTrueColour;
+  if (!from || from->foreground != to.foreground) {
+    AppendParameter(params,
+                    rgb ? "38;2;" + Rgb(to.foreground)
+                        : std::to_string((to.foreground < 8 ? 30 : 90) + AnsiIndex(to.foreground)));
+  }
+  if (!from || from->background != to.background) {
+    AppendParameter(
+        params, rgb ? "48;2;" + Rgb(to.background) : std::to_string(40 + AnsiIndex(to.background)));
+  }
+  return params;
 }
 
-std::string Renderer::BackgroundParameter(int pcColour) const {
-  if (mode_ == ColourMode::kTrueColour) return std::string("48;2;").append(Rgb(pcColour));
-  return std::to_string(40 + AnsiIndex(pcColour));
+// Bright is bold there, and only a reset takes bold or blink away again.
+std::string Renderer::BbsColours(std::optional<Colour> from, Colour to) const {
+  bool reset = !from || (from->foreground >= 8 && to.foreground < 8) || (from->blink && !to.blink);
+  std::string params = reset ? "0" : "";
+  if (to.foreground >= 8 && (reset || from->foreground < 8)) AppendParameter(params, "1");
+  if (to.blink && (reset || !from->blink)) AppendParameter(params, "5");
+  if (reset || AnsiIndex(from->foreground) != AnsiIndex(to.foreground)) {
+    AppendParameter(params, std::to_string(30 + AnsiIndex(to.foreground)));
+  }
+  if (reset || from->background != to.background) {
+    AppendParameter(params, std::to_string(40 + AnsiIndex(to.background)));
+  }
+  return params;
 }
 
 }  // namespace console

@@ -41,25 +41,41 @@
 //                    reset of the crash-path restore string
 //   glyphs           code page 437 as UTF-8: no cell byte is ever sent as a
 //                    control character
+//
+// With code page 437 output (a BBS terminal, ANSI.SYS-like) the glyphs go
+// out as raw code page 437 bytes and only what such a terminal knows is
+// sent: colours as 30-37 with 1 for a bright foreground, 40-47 and 5, and a
+// reset (0, then the colours again) to leave bright or blink, since 22 and
+// 25 are not understood; no CHA and no scroll region (rows are redrawn
+// instead). A cell byte that such a terminal would take as a control code is
+// sent as a look-alike printable byte (Cp437LookAlike):
+//   00 ' '  01 ☺ Θ  02 ☻ ■  03 ♥ v  04 ♦ ■  05 ♣ &  06 ♠ ^  07 • ∙
+//   08 ◘ █  09 ○ o  0A ◙ █  0B ♂ σ  0C ♀ +  0D ♪ d  0E ♫ d  0F ☼ *
+//   10 ► >  11 ◄ <  12 ↕ |  13 ‼ !  14 ¶ P  15 § S  16 ▬ ▄  17 ↨ |
+//   18 ↑ ^  19 ↓ v  1A → >  1B ← <  1C ∟ └  1D ↔ -  1E ▲ ^  1F ▼ v
+//   7F ⌂ ∩  FF (blank) ' '
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "profile.h"
 #include "screen.h"
 
 namespace console {
-
-enum class ColourMode { kAnsi16, kTrueColour };
 
 // 24-bit colour when COLORTERM (given as `colorTerm`, may be null) says the
 // terminal has it, the 16 ANSI colours otherwise.
 ColourMode ColourModeFor(const char* colorTerm);
 
+// The byte a code page 437 terminal is sent for a cell byte: the byte
+// itself, or the look-alike of the table above; never below 0x20 nor 0x7F.
+std::uint8_t Cp437LookAlike(std::uint8_t cell);
+
 class Renderer {
  public:
-  explicit Renderer(ColourMode mode);
+  explicit Renderer(const OutputProfile& profile);
 
   // Takes the terminal, at start and again when a stopped job continues
   // (the shell has written over it meanwhile): attributes reset, terminal
@@ -92,13 +108,16 @@ class Renderer {
   void DrawCell(int row, int column, const Cell& cell, std::string& out);
   void MoveCursor(int row, int column, std::string& out);
   bool RewriteGapInstead(int row, int column, std::size_t moveCost, std::string& out);
+  std::string_view Glyph(std::uint8_t cell) const;
   void SetPen(Colour colour, std::string& out);
-  std::string ForegroundParameter(int pcColour) const;
-  std::string BackgroundParameter(int pcColour) const;
+  std::string AnsiColours(std::optional<Colour> from, Colour to) const;
+  std::string BbsColours(std::optional<Colour> from, Colour to) const;
   void PlaceProgramCursor(const Screen& screen, std::string& out);
   Cell& Front(int row, int column) { return front_[(row - 1) * Screen::kColumns + (column - 1)]; }
 
-  ColourMode mode_;
+  OutputProfile profile_;
+  // Only the sequences an ANSI.SYS-like BBS terminal knows.
+  bool bbs_;
   Buffer front_{};
   std::uint64_t scrollCount_ = 0;
   // What the terminal's pen and cursor are now; nullopt where unknown.

@@ -22,7 +22,7 @@ SignalNotes Merged(SignalNotes first, const SignalNotes& second) {
 }  // namespace
 
 TerminalDevice::TerminalDevice(Terminal& terminal, ColourMode mode)
-    : terminal_(terminal), renderer_(mode) {}
+    : terminal_(terminal), renderer_(OutputProfile{.colourMode = mode, .capabilities = {}}) {}
 
 TerminalDevice::~TerminalDevice() { Close(); }
 

@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "cp437.h"
 #include "emulated_terminal.h"
 #include "screen.h"
-#include "screen_reading.h"
 
 namespace {
 
 using console::Cell;
 using console::Colour;
 using console::ColourMode;
+using console::Encoding;
+using console::OutputProfile;
 using console::Renderer;
 using console::Screen;
 using testing_support::EmulatedTerminal;
@@ -26,22 +28,57 @@ using testing_support::ShownCell;
 
 constexpr std::string_view kMarker = "#";
 
-// The emulator's top left 80 x 25 cells and cursor are exactly `screen`;
-// every cell is written rather than erased and its colours come in the
-// mode's form (palette indexes or 24-bit).
+std::string Describe(int row, int column, const Cell& want, const ShownCell& shown) {
+  return "cell " + std::to_string(row) + "," + std::to_string(column) + ": want '" +
+         std::string(console::Cp437Utf8(want.glyph)) + "' " +
+         std::to_string(want.colour.foreground) + (want.colour.blink ? "+blink" : "") + " on " +
+         std::to_string(want.colour.background) + ", shown '" + shown.glyph + "'" +
+         (shown.erased ? " erased " : " ") + std::to_string(shown.foreground) +
+         (shown.blink ? "+blink" : "") + " on " + std::to_string(shown.background) +
+         (shown.bold ? " bold" : "");
+}
+
+bool IsBlank(std::uint8_t glyph) { return glyph == 0x00 || glyph == 0x20 || glyph == 0xFF; }
+
+// The glyph a person sees for a cell byte on a terminal of this profile.
+std::string ShownGlyph(std::uint8_t glyph, const OutputProfile& profile) {
+  if (profile.encoding == Encoding::kCp437) glyph = console::Cp437LookAlike(glyph);
+  return std::string(console::Cp437Utf8(glyph));
+}
+
+// What a person sees in the cell is `want`: the glyph, the foreground where
+// it shows (not on a blank), the background where it shows (not under a
+// steady full block), blink where it shows (not on a blank), each colour in
+// the form the profile promises.
+bool LooksLike(const ShownCell& shown, const Cell& want, const OutputProfile& profile) {
+  bool blank = IsBlank(want.glyph);
+  bool steadyBlock = want.glyph == 0xDB && !want.colour.blink;
+  if (blank ? shown.glyph != " " : shown.erased || shown.glyph != ShownGlyph(want.glyph, profile)) {
+    return false;
+  }
+  bool bbs = profile.encoding == Encoding::kCp437;
+  bool rgb = !bbs && profile.colourMode == ColourMode::kTrueColour;
+  int foreground = want.colour.foreground;
+  bool foregroundSame =
+      bbs ? shown.foreground == (foreground & 7) && shown.bold == (foreground >= 8)
+          : shown.foreground == foreground && !shown.bold;
+  if (!blank && (!foregroundSame || shown.foregroundRgb != rgb)) return false;
+  if (!steadyBlock && (shown.background != want.colour.background || shown.backgroundRgb != rgb)) {
+    return false;
+  }
+  return blank || shown.blink == want.colour.blink;
+}
+
+// The emulator's top left 80 x 25 cells and cursor show exactly `screen`.
 ::testing::AssertionResult ShowsScreen(const EmulatedTerminal& terminal, const Screen& screen,
-                                       ColourMode mode) {
-  ::testing::AssertionResult same = testing_support::SameCells(terminal, screen);
-  if (!same) return same;
-  bool rgb = mode == ColourMode::kTrueColour;
+                                       const OutputProfile& profile) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& want = screen.At(row, column);
       ShownCell shown = terminal.CellAt(row, column);
-      if (!shown.erased && !shown.bold && shown.foregroundRgb == rgb && shown.backgroundRgb == rgb)
-        continue;
-      return ::testing::AssertionFailure()
-             << "cell " << row << "," << column << " shows " << testing_support::DescribeCell(shown)
-             << (shown.foregroundRgb ? " 24-bit" : " indexed");
+      if (!LooksLike(shown, want, profile)) {
+        return ::testing::AssertionFailure() << Describe(row, column, want, shown);
+      }
     }
   }
   // Where a hidden cursor stands cannot be seen, so only a shown one must
@@ -55,6 +92,23 @@ constexpr std::string_view kMarker = "#";
            << "," << column << (screen.CursorVisible() ? " visible" : " hidden");
   }
   return ::testing::AssertionSuccess();
+}
+
+// The bytes as a terminal of this profile reads them, in UTF-8 for the
+// emulator: a code page 437 terminal takes every byte from 0x80 up as a
+// glyph of its own.
+std::string AsUtf8(std::string_view bytes, const OutputProfile& profile) {
+  if (profile.encoding == Encoding::kUtf8) return std::string(bytes);
+  std::string utf8;
+  for (char byte : bytes) {
+    auto value = static_cast<unsigned char>(byte);
+    if (value < 0x80) {
+      utf8 += byte;
+    } else {
+      console::AppendUtf8(utf8, console::Cp437ToUnicode(value));
+    }
+  }
+  return utf8;
 }
 
 // Marks the rows below the picture, leaving cursor and pen as they were.
@@ -169,37 +223,70 @@ void RandomFrame(Screen& screen, std::mt19937& random) {
   }
 }
 
-struct TerminalSetup {
-  ColourMode mode;
-  int rows;
-  int columns;
+struct ControlSequence {
+  std::string parameters;
+  char final;
 };
 
-std::string Name(const TerminalSetup& setup) {
-  return std::string(setup.mode == ColourMode::kAnsi16 ? "Ansi16" : "TrueColour") + "_" +
-         std::to_string(setup.rows) + "x" + std::to_string(setup.columns);
+// Every CSI sequence in `bytes`, in order.
+std::vector<ControlSequence> ControlSequences(std::string_view bytes) {
+  std::vector<ControlSequence> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = bytes.find_first_not_of("0123456789;?", at + 2);
+    if (end == std::string_view::npos) break;
+    found.push_back({std::string(bytes.substr(at + 2, end - at - 2)), bytes[end]});
+  }
+  return found;
 }
 
-[[maybe_unused]] void PrintTo(const TerminalSetup& setup, std::ostream* out) {
-  *out << Name(setup);
+// An ANSI.SYS-like terminal knows these colour parameters and sequences
+// only: no 22 or 25, no 90-97, no 24-bit, no CHA, no scroll region.
+::testing::AssertionResult OnlyBbsSequences(std::string_view bytes) {
+  for (const ControlSequence& sequence : ControlSequences(bytes)) {
+    if (std::string_view("GrS").find(sequence.final) != std::string_view::npos) {
+      return ::testing::AssertionFailure() << "CSI " << sequence.parameters << sequence.final;
+    }
+    if (sequence.final != 'm') continue;
+    std::string parameters = sequence.parameters + ';';
+    for (std::size_t at = 0, end; (end = parameters.find(';', at)) != std::string::npos;
+         at = end + 1) {
+      int value = std::stoi(parameters.substr(at, end - at));
+      bool known = value == 0 || value == 1 || value == 5 || (value >= 30 && value <= 37) ||
+                   (value >= 40 && value <= 47);
+      if (!known) return ::testing::AssertionFailure() << "SGR " << sequence.parameters;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
+
+struct TerminalSetup {
+  std::string name;
+  OutputProfile profile;
+  int rows = 25;
+  int columns = 80;
+};
+
+[[maybe_unused]] void PrintTo(const TerminalSetup& setup, std::ostream* out) { *out << setup.name; }
 
 class RendererRoundTrip : public ::testing::TestWithParam<TerminalSetup> {};
 
 TEST_P(RendererRoundTrip, RandomOperationsShowExactlyTheScreen) {
   const TerminalSetup setup = GetParam();
+  const OutputProfile& profile = setup.profile;
+  bool bbs = profile.encoding == Encoding::kCp437;
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     EmulatedTerminal terminal(setup.rows, setup.columns);
     terminal.Feed(ShellHistory(setup.rows));
-    Renderer renderer(setup.mode);
+    Renderer renderer(profile);
     Screen screen;
     std::string bytes;
     renderer.Start(bytes);
     renderer.Present(screen, bytes);
-    terminal.Feed(bytes);
-    ASSERT_TRUE(ShowsScreen(terminal, screen, setup.mode));
+    terminal.Feed(AsUtf8(bytes, profile));
+    ASSERT_TRUE(ShowsScreen(terminal, screen, profile));
     ASSERT_TRUE(OutsideUntouched(terminal, false)) << "the start clears the terminal once";
     MarkRowsBelow(terminal);
 
@@ -208,30 +295,61 @@ TEST_P(RendererRoundTrip, RandomOperationsShowExactlyTheScreen) {
       RandomFrame(screen, random);
       bytes.clear();
       renderer.Present(screen, bytes);
-      terminal.Feed(bytes);
+      terminal.Feed(AsUtf8(bytes, profile));
       if (bytes.find("\x1b[1;25r") != std::string::npos) ++framesScrolledByTerminal;
       ASSERT_TRUE(OnlyEscapeAndReturnControls(bytes)) << "frame " << frame;
-      ASSERT_TRUE(ShowsScreen(terminal, screen, setup.mode)) << "frame " << frame;
+      ASSERT_TRUE(!bbs || OnlyBbsSequences(bytes)) << "frame " << frame;
+      ASSERT_TRUE(ShowsScreen(terminal, screen, profile)) << "frame " << frame;
       ASSERT_TRUE(OutsideUntouched(terminal, true)) << "frame " << frame;
     }
-    // The scroll path must really have been exercised above.
-    EXPECT_GT(framesScrolledByTerminal, 10);
+    // The scroll path must really have been exercised above, except where
+    // rows are redrawn instead.
+    EXPECT_EQ(bbs, framesScrolledByTerminal == 0);
+    EXPECT_TRUE(bbs || framesScrolledByTerminal > 10);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, RendererRoundTrip,
-                         ::testing::Values(TerminalSetup{ColourMode::kAnsi16, 25, 80},
-                                           TerminalSetup{ColourMode::kTrueColour, 25, 80},
-                                           TerminalSetup{ColourMode::kAnsi16, 30, 100},
-                                           TerminalSetup{ColourMode::kTrueColour, 30, 100}),
-                         [](const ::testing::TestParamInfo<TerminalSetup>& param) {
-                           return Name(param.param);
-                         });
+// Capabilities named in `names`, e.g. "bce ech".
+console::Capabilities Capable(std::string_view names) {
+  auto has = [&](std::string_view name) { return names.find(name) != std::string_view::npos; };
+  console::Capabilities capabilities;
+  capabilities.bce = has("bce");
+  capabilities.ech = has("ech");
+  capabilities.el = has("el");
+  capabilities.rep = has("rep");
+  capabilities.blink = has("blink");
+  return capabilities;
+}
+
+OutputProfile Profile(ColourMode mode, std::string_view capabilities = "",
+                      Encoding encoding = Encoding::kUtf8,
+                      console::BlinkMode blink = console::BlinkMode::kTerminal) {
+  OutputProfile profile;
+  profile.encoding = encoding;
+  profile.colourMode = mode;
+  profile.blink = blink;
+  profile.capabilities = Capable(capabilities);
+  return profile;
+}
+
+constexpr ColourMode k16 = ColourMode::kAnsi16;
+constexpr ColourMode k24 = ColourMode::kTrueColour;
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RendererRoundTrip,
+    ::testing::Values(TerminalSetup{"Ansi16_25x80", Profile(k16)},
+                      TerminalSetup{"TrueColour_25x80", Profile(k24)},
+                      TerminalSetup{"Ansi16_30x100", Profile(k16), 30, 100},
+                      TerminalSetup{"TrueColour_30x100", Profile(k24), 30, 100},
+                      // The colour mode is ignored with code page 437.
+                      TerminalSetup{"Cp437_25x80", Profile(k24, "", Encoding::kCp437)},
+                      TerminalSetup{"Cp437_30x100", Profile(k16, "", Encoding::kCp437), 30, 100}),
+    [](const ::testing::TestParamInfo<TerminalSetup>& param) { return param.param.name; });
 
 // A renderer that has shown `screen` on `terminal`.
 struct Shown {
-  explicit Shown(ColourMode colourMode = ColourMode::kAnsi16, int rows = 25, int columns = 80)
-      : mode(colourMode), terminal(rows, columns), renderer(colourMode) {
+  explicit Shown(OutputProfile outputProfile = {}, int rows = 25, int columns = 80)
+      : profile(outputProfile), terminal(rows, columns), renderer(outputProfile) {
     screen.SetColour(14, 1);
     screen.ClearScreen();
     screen.MoveTo(3, 5);
@@ -243,10 +361,10 @@ struct Shown {
   std::string Present() {
     std::string bytes;
     renderer.Present(screen, bytes);
-    terminal.Feed(bytes);
+    terminal.Feed(AsUtf8(bytes, profile));
     return bytes;
   }
-  ColourMode mode;
+  OutputProfile profile;
   EmulatedTerminal terminal;
   Renderer renderer;
   Screen screen;
@@ -259,7 +377,7 @@ TEST(Renderer, UnchangedFrameSendsNothing) {
   shown.screen.NewLine();  // a scroll
   EXPECT_NE(shown.Present(), "");
   EXPECT_EQ(shown.Present(), "");
-  EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.mode));
+  EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
 }
 
 TEST(Renderer, OneCellChangeCostsLittle) {
@@ -290,7 +408,7 @@ TEST(Renderer, OneCellChangeCostsLittle) {
     c.change(shown.screen);
     std::string bytes = shown.Present();
     EXPECT_LE(bytes.size(), 24u);
-    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.mode));
+    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
   }
 }
 
@@ -313,12 +431,12 @@ TEST(Renderer, TooSmallTerminalShowsNoticeUntilLargeEnough) {
 
     shown.terminal.Resize(25, 80);
     shown.Present();
-    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.mode));
+    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
   }
 }
 
 TEST(Renderer, FinishLeavesTheShellAtTheProgramCursor) {
-  Shown shown(ColourMode::kTrueColour);
+  Shown shown(Profile(k24));
   shown.screen.SetColour(28, 5);  // blinking, bright
   shown.screen.SetCursorVisible(false);
   shown.screen.MoveTo(10, 1);
@@ -342,7 +460,7 @@ TEST(Renderer, FinishLeavesTheShellAtTheProgramCursor) {
 }
 
 TEST(Renderer, EmergencyRestoreKeepsTheCursorWhereItIs) {
-  Shown shown(ColourMode::kAnsi16, 30, 100);
+  Shown shown({}, 30, 100);
   shown.screen.SetColour(20, 3);
   shown.screen.SetCursorVisible(false);
   shown.screen.MoveTo(7, 33);
