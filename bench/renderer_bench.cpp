@@ -1,5 +1,8 @@
 // Each frame reports `bytes` sent, `lower_bound` (the UTF-8 bytes of the
-// cells that changed, which any renderer must send) and their `ratio`.
+// cells that changed, which any renderer must send) and their `ratio`, in
+// 16 colours and 24-bit, on a terminal of the safe set (no bce, ech, el,
+// rep: tmux, screen, an unknown TERM) and on one with all of them (xterm),
+// both exactly 80 x 25.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -64,8 +67,43 @@ std::size_t LowerBound(const Screen& before, const Screen& after) {
   return bytes;
 }
 
+// A page of prose, as the reader shows it: a title and lines of text on a
+// cleared screen; `variant` changes the words.
+Screen TextPage(int variant) {
+  const std::string words = "the night was long and the road was longer still ";
+  Screen screen;
+  screen.SetColour(7, 0);
+  screen.ClearScreen();
+  screen.SetColour(14, 0);
+  screen.MoveTo(2, 30);
+  screen.WriteText("Piece " + std::to_string(variant));
+  screen.SetColour(7, 0);
+  for (int row = 4; row <= 20; ++row) {
+    screen.MoveTo(row, 3);
+    std::size_t from = static_cast<std::size_t>(row * 7 + variant * 3) % words.size();
+    std::size_t length = static_cast<std::size_t>(30 + (row * 13 + variant) % 40);
+    std::string line = (words + words + words).substr(from, length);
+    screen.WriteText(line);
+  }
+  screen.SetColour(15, 0);
+  screen.MoveTo(24, 25);
+  screen.WriteText("Press any key to continue");
+  return screen;
+}
+
 ColourMode ModeOf(const benchmark::State& state) {
   return state.range(0) == 0 ? ColourMode::kAnsi16 : ColourMode::kTrueColour;
+}
+
+console::OutputProfile ProfileOf(const benchmark::State& state) {
+  console::OutputProfile profile;
+  profile.colourMode = ModeOf(state);
+  bool all = state.range(1) == 1;
+  profile.capabilities.bce = all;
+  profile.capabilities.ech = all;
+  profile.capabilities.el = all;
+  profile.capabilities.rep = all;
+  return profile;
 }
 
 void Report(benchmark::State& state, std::size_t totalBytes, std::size_t totalLowerBound) {
@@ -75,12 +113,14 @@ void Report(benchmark::State& state, std::size_t totalBytes, std::size_t totalLo
   state.counters["ratio"] =
       totalLowerBound == 0 ? 0.0
                            : static_cast<double>(totalBytes) / static_cast<double>(totalLowerBound);
-  state.SetLabel(ModeOf(state) == ColourMode::kAnsi16 ? "16 colours" : "24-bit");
+  state.SetLabel(std::string(ModeOf(state) == ColourMode::kAnsi16 ? "16 colours" : "24-bit") +
+                 (state.range(1) == 1 ? ", bce ech el rep" : ", safe set"));
 }
 
 // A renderer that shows `screen` already.
-Renderer ShowingScreen(ColourMode mode, const Screen& screen) {
-  Renderer renderer({.colourMode = mode, .capabilities = {}});
+Renderer ShowingScreen(const benchmark::State& state, const Screen& screen) {
+  Renderer renderer(ProfileOf(state));
+  renderer.SetTerminalSize(Screen::kRows, Screen::kColumns);
   std::string bytes;
   renderer.Start(bytes);
   renderer.Present(screen, bytes);
@@ -89,7 +129,7 @@ Renderer ShowingScreen(ColourMode mode, const Screen& screen) {
 
 void FullRepaint(benchmark::State& state) {
   const Screen art = BusyArtScreen();
-  Renderer renderer = ShowingScreen(ModeOf(state), art);
+  Renderer renderer = ShowingScreen(state, art);
   std::string bytes;
   std::size_t total = 0, lowerBound = 0;
   for (auto _ : state) {
@@ -105,7 +145,7 @@ void FullRepaint(benchmark::State& state) {
 void OneCellChange(benchmark::State& state) {
   Screen screen = BusyArtScreen();
   screen.MoveTo(25, 1);
-  Renderer renderer = ShowingScreen(ModeOf(state), screen);
+  Renderer renderer = ShowingScreen(state, screen);
   std::string bytes;
   std::size_t total = 0, lowerBound = 0;
   for (auto _ : state) {
@@ -125,7 +165,7 @@ void OneCellChange(benchmark::State& state) {
 void WholeScreenScroll(benchmark::State& state) {
   const Screen art = BusyArtScreen();
   Screen screen = art;
-  Renderer renderer = ShowingScreen(ModeOf(state), screen);
+  Renderer renderer = ShowingScreen(state, screen);
   std::string bytes;
   std::size_t total = 0, lowerBound = 0;
   int incoming = 1;
@@ -147,7 +187,7 @@ void WholeScreenScroll(benchmark::State& state) {
 
 void FullScreenClear(benchmark::State& state) {
   const Screen art = BusyArtScreen();
-  Renderer renderer = ShowingScreen(ModeOf(state), art);
+  Renderer renderer = ShowingScreen(state, art);
   std::string bytes;
   std::size_t total = 0, lowerBound = 0;
   for (auto _ : state) {
@@ -168,7 +208,7 @@ void FullScreenClear(benchmark::State& state) {
 
 void UnchangedFrame(benchmark::State& state) {
   const Screen art = BusyArtScreen();
-  Renderer renderer = ShowingScreen(ModeOf(state), art);
+  Renderer renderer = ShowingScreen(state, art);
   std::string bytes;
   std::size_t total = 0;
   for (auto _ : state) {
@@ -179,10 +219,38 @@ void UnchangedFrame(benchmark::State& state) {
   Report(state, total, 0);
 }
 
-BENCHMARK(FullRepaint)->Arg(0)->Arg(1);
-BENCHMARK(OneCellChange)->Arg(0)->Arg(1);
-BENCHMARK(WholeScreenScroll)->Arg(0)->Arg(1);
-BENCHMARK(FullScreenClear)->Arg(0)->Arg(1);
-BENCHMARK(UnchangedFrame)->Arg(0)->Arg(1);
+// From the artwork to a page of prose, and from one page to the next.
+void PageTurn(benchmark::State& state) {
+  const Screen art = BusyArtScreen();
+  const Screen first = TextPage(1);
+  const Screen second = TextPage(2);
+  Renderer renderer = ShowingScreen(state, art);
+  std::string bytes;
+  std::size_t total = 0, lowerBound = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bytes.clear();
+    renderer.Invalidate();
+    renderer.Present(art, bytes);
+    state.ResumeTiming();
+    bytes.clear();
+    renderer.Present(first, bytes);
+    renderer.Present(second, bytes);
+    total += bytes.size();
+    lowerBound += LowerBound(art, first) + LowerBound(first, second);
+  }
+  Report(state, total, lowerBound);
+}
+
+void Setups(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"truecolour", "all"});
+}
+
+BENCHMARK(FullRepaint)->Apply(Setups);
+BENCHMARK(OneCellChange)->Apply(Setups);
+BENCHMARK(WholeScreenScroll)->Apply(Setups);
+BENCHMARK(FullScreenClear)->Apply(Setups);
+BENCHMARK(PageTurn)->Apply(Setups);
+BENCHMARK(UnchangedFrame)->Apply(Setups);
 
 }  // namespace

@@ -23,6 +23,7 @@ constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kClearTerminal[] = "\x1b[2J";
 constexpr char kCursorHome[] = "\x1b[H";
 constexpr char kCarriageReturn[] = "\r";
+constexpr char kEraseToRowEnd[] = "\x1b[K";
 constexpr char kWholeScrollRegion[] = "\x1b[r";
 constexpr char kSaveCursor[] =
     "\x1b"
@@ -46,9 +47,18 @@ constexpr auto Join(const char (&... parts)[Sizes]) {
 constexpr auto kEmergencyRestore = Join(kResetAttributes, kSaveCursor, kWholeScrollRegion,
                                         kRestoreCursor, kAutowrapOn, kShowCursor);
 
-// No real cell has foreground 255, so this marks a cell whose look on the
-// terminal is unknown and must be drawn.
+// No look has glyph 0 (a blank is a space), so this marks a cell whose look
+// on the terminal is unknown and must be drawn.
 constexpr Cell kUnknownCell{0, Colour{0xFF, false, 0xFF}};
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kFullBlock = 0xDB;
+// Cells looked at ahead of a colour change for what they need; enough for a
+// row and a half, and a bound on the work for long runs of blanks.
+constexpr int kPenLookahead = 120;
+
+bool IsBlankByte(std::uint8_t glyph) { return glyph == 0x00 || glyph == 0x20 || glyph == 0xFF; }
+
+// CSI n X, CSI n b and the like: n omitted when 1.
 
 int AnsiIndex(int pcColour) { return SwapPcAnsi(pcColour & 7); }
 
@@ -78,7 +88,7 @@ std::string Control(std::string_view parameters, char final) {
 // The rows of the picture, so that scrolling moves no row below it.
 std::string PictureScrollRegion() { return Control("1;" + std::to_string(kRows), 'r'); }
 
-std::string Relative(int count, char final) {
+std::string Counted(int count, char final) {
   return Control(count == 1 ? std::string() : std::to_string(count), final);
 }
 
@@ -97,19 +107,20 @@ std::string CursorPosition(int row, int column) {
 std::string CheapestMove(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
                          int column, bool columnAbsolute) {
   std::string best = CursorPosition(row, column);
+  if (fromRow == row && fromColumn == column) return "";
   if (!fromRow) return best;
   std::string vertical;
-  if (row > *fromRow) vertical = Relative(row - *fromRow, 'B');
-  if (row < *fromRow) vertical = Relative(*fromRow - row, 'A');
+  if (row > *fromRow) vertical = Counted(row - *fromRow, 'B');
+  if (row < *fromRow) vertical = Counted(*fromRow - row, 'A');
   auto consider = [&](const std::string& horizontal) {
     if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
   };
   if (fromColumn == column) consider("");
   std::string carriageReturn = kCarriageReturn;
-  if (column > 1) carriageReturn += Relative(column - 1, 'C');
+  if (column > 1) carriageReturn += Counted(column - 1, 'C');
   consider(carriageReturn);
-  if (fromColumn && column > *fromColumn) consider(Relative(column - *fromColumn, 'C'));
-  if (fromColumn && column < *fromColumn) consider(Relative(*fromColumn - column, 'D'));
+  if (fromColumn && column > *fromColumn) consider(Counted(column - *fromColumn, 'C'));
+  if (fromColumn && column < *fromColumn) consider(Counted(*fromColumn - column, 'D'));
   if (columnAbsolute) consider(Control(std::to_string(column), 'G'));
   return best;
 }
@@ -144,9 +155,47 @@ std::uint8_t Cp437LookAlike(std::uint8_t cell) {
   return static_cast<std::uint8_t>(kCp437Wire[cell]);
 }
 
+// What the cells about to be drawn need of the pen; parts no cell has asked
+// for are free.
+struct Renderer::Wanted {
+  std::optional<std::uint8_t> foreground;
+  std::optional<bool> blink;
+  std::optional<std::uint8_t> background;
+
+  // The parts of `look` that can be seen, or false (and nothing taken) when
+  // one of them conflicts with what is wanted already.
+  bool Add(const Cell& look) {
+    bool blank = look.glyph == kBlank;
+    bool showsBackground = look.glyph != kFullBlock || look.colour.blink;
+    auto fits = [](const auto& wanted, auto value) { return !wanted || *wanted == value; };
+    if (!blank && !(fits(foreground, look.colour.foreground) && fits(blink, look.colour.blink))) {
+      return false;
+    }
+    if (showsBackground && !fits(background, look.colour.background)) return false;
+    if (!blank) {
+      foreground = look.colour.foreground;
+      blink = look.colour.blink;
+    }
+    if (showsBackground) background = look.colour.background;
+    return true;
+  }
+  bool Complete() const { return foreground && blink && background; }
+  Colour Applied(Colour pen) const {
+    return Colour{foreground.value_or(pen.foreground), blink.value_or(pen.blink),
+                  background.value_or(pen.background)};
+  }
+};
+
 Renderer::Renderer(const OutputProfile& profile)
-    : profile_(profile), bbs_(profile.encoding == Encoding::kCp437) {
+    : profile_(profile),
+      bbs_(profile.encoding == Encoding::kCp437),
+      softBlink_(profile.blink == BlinkMode::kSoftware) {
   Invalidate();
+}
+
+void Renderer::SetTerminalSize(int rows, int columns) {
+  terminalRows_ = rows;
+  terminalColumns_ = columns;
 }
 
 void Renderer::Start(std::string& out) {
@@ -165,8 +214,10 @@ void Renderer::Present(const Screen& screen, std::string& out) {
     clearBeforeRepaint_ = false;
     Invalidate();
   }
+  presented_ = screen;
+  SetTarget(screen, BlinkOn());
   ScrollIfCheaper(screen, out);
-  DrawChangedCells(screen, out);
+  DrawFrame(out);
   PlaceProgramCursor(screen, out);
 }
 
@@ -189,6 +240,7 @@ void Renderer::PresentTooSmall(int rows, int columns, std::string& out) {
 
 void Renderer::Invalidate() {
   noticeSize_.reset();
+  presented_.reset();
   front_.fill(kUnknownCell);
   pen_.reset();
   cursorRow_.reset();
@@ -197,11 +249,31 @@ void Renderer::Invalidate() {
 }
 
 void Renderer::Finish(const Screen& screen, std::string& out) {
+  if (softBlink_ && presented_) {
+    // The last picture stays after the program, so its blinking cells stay
+    // readable.
+    SetTarget(screen, true);
+    DrawChangedCells(out);
+  }
   out += kResetAttributes;
   out += kAutowrapOn;
   out += kShowCursor;
   out += CursorPosition(screen.Row(), std::min(screen.Column(), kColumns));
   Invalidate();
+}
+
+std::optional<std::chrono::nanoseconds> Renderer::UntilBlinkToggle() const {
+  if (!softBlink_ || !presented_ || !anyBlinking_) return std::nullopt;
+  return kBlinkHalfPeriod - blinkClock_ % kBlinkHalfPeriod;
+}
+
+void Renderer::AdvanceBlinkClock(std::chrono::nanoseconds elapsed, std::string& out) {
+  bool wasOn = BlinkOn();
+  blinkClock_ += elapsed;
+  if (BlinkOn() == wasOn || !UntilBlinkToggle()) return;
+  SetTarget(*presented_, BlinkOn());
+  DrawChangedCells(out);
+  PlaceProgramCursor(*presented_, out);
 }
 
 std::string_view Renderer::EmergencyRestore() {
@@ -214,76 +286,234 @@ std::string_view Renderer::TextModeRequest() {
   return request;
 }
 
+bool Renderer::BlinkOn() const { return blinkClock_ / kBlinkHalfPeriod % 2 == 0; }
+
+// The cell as a person sees it on this terminal: the glyph it shows, and
+// the parts that cannot be seen set to one value, so that two cells that
+// look alike compare equal.
+Cell Renderer::LookOf(const Cell& cell, bool blinkOn) const {
+  Cell look = cell;
+  if (bbs_) {
+    look.glyph = Cp437LookAlike(cell.glyph);
+  } else if (IsBlankByte(cell.glyph)) {
+    look.glyph = kBlank;
+  }
+  if (softBlink_ && look.colour.blink) {
+    look.colour.blink = false;
+    if (!blinkOn) look.glyph = kBlank;
+  }
+  if (look.glyph == kBlank) {
+    look.colour.foreground = 0;
+    look.colour.blink = false;
+  } else if (look.glyph == kFullBlock && !look.colour.blink) {
+    look.colour.background = 0;
+  }
+  return look;
+}
+
+void Renderer::SetTarget(const Screen& screen, bool blinkOn) {
+  anyBlinking_ = false;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      target_[Index(row, column)] = LookOf(cell, blinkOn);
+      if (softBlink_ && cell.colour.blink && !anyBlinking_) {
+        anyBlinking_ = LookOf(cell, true).glyph != kBlank;
+      }
+    }
+  }
+}
+
+// A frame that changes much may come out shorter from a clear in the
+// background it mostly needs; both ways are drawn and the shorter is sent.
+void Renderer::DrawFrame(std::string& out) {
+  if (!ClearMayPay()) {
+    DrawChangedCells(out);
+    return;
+  }
+  std::array<int, 8> blanks{};
+  for (const Cell& look : target_) {
+    if (look.glyph == kBlank) ++blanks[look.colour.background];
+  }
+  auto background = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
+  Renderer cleared = *this;
+  std::string viaClear;
+  cleared.ClearInBackground(static_cast<std::uint8_t>(background), viaClear);
+  cleared.DrawChangedCells(viaClear);
+  std::string direct;
+  DrawChangedCells(direct);
+  if (viaClear.size() < direct.size()) {
+    *this = std::move(cleared);
+    out += viaClear;
+  } else {
+    out += direct;
+  }
+}
+
+bool Renderer::ClearMayPay() const {
+  if (!profile_.capabilities.bce || terminalRows_ != kRows || terminalColumns_ != kColumns) {
+    return false;
+  }
+  int changed = 0;
+  for (std::size_t i = 0; i < front_.size(); ++i) changed += front_[i] != target_[i];
+  return changed >= kRows * kColumns / 4;
+}
+
+void Renderer::ClearInBackground(std::uint8_t background, std::string& out) {
+  Cell blank{kBlank, Colour{0, false, background}};
+  SetPenFor(blank, 1, 0, out);
+  out += kClearTerminal;
+  front_.fill(LookOf(Cell{kBlank, *pen_}, true));
+  cursorRow_.reset();
+  cursorColumn_.reset();
+}
+
 void Renderer::ScrollIfCheaper(const Screen& screen, std::string& out) {
   std::uint64_t scrolled = screen.ScrollCount() - scrollCount_;
   scrollCount_ = screen.ScrollCount();
   if (bbs_ || scrolled == 0 || scrolled >= static_cast<std::uint64_t>(kRows)) return;
   int shift = static_cast<int>(scrolled);
   // The program may have redrawn the whole screen since it scrolled.
-  if (MatchingCells(screen, shift) <= MatchingCells(screen, 0)) return;
+  if (MatchingCells(shift) <= MatchingCells(0)) return;
+  ScrollRows(shift, out);
+}
+
+void Renderer::ScrollRows(int shift, std::string& out) {
   // The region spans whole rows: on a wider terminal the default blanks
   // right of the picture move too, and the pen is reset first so that the
-  // blanks scrolled in there stay default ones.
-  out += kResetAttributes;
+  // blanks scrolled in there stay default ones. On a terminal exactly as
+  // wide as the picture the rows come in blank in the pen's background
+  // where erases take it, so the one the last row needs is set instead.
+  const Cell& bottom = Target(kRows, kColumns);
+  bool blankInBackground = profile_.capabilities.bce && terminalColumns_ == kColumns;
+  if (blankInBackground) {
+    SetPenFor(Cell{kBlank, Colour{0, false, bottom.colour.background}}, kRows, 0, out);
+  } else {
+    out += kResetAttributes;
+    pen_.reset();
+  }
   out += PictureScrollRegion();
-  out += Relative(shift, 'S');
+  out += Counted(shift, 'S');
   out += kWholeScrollRegion;
-  pen_.reset();
   auto shifted = front_.begin() + shift * kColumns;
   std::move(shifted, front_.end(), front_.begin());
-  // The rows scrolled in are blank in a colour the terminal chose.
-  std::fill(front_.end() - shift * kColumns, front_.end(), kUnknownCell);
+  Cell scrolledIn = blankInBackground ? LookOf(Cell{kBlank, *pen_}, true) : kUnknownCell;
+  std::fill(front_.end() - shift * kColumns, front_.end(), scrolledIn);
   cursorRow_.reset();
   cursorColumn_.reset();
 }
 
-int Renderer::MatchingCells(const Screen& screen, int rowShift) const {
+int Renderer::MatchingCells(int rowShift) const {
   int matches = 0;
   for (int row = 1; row + rowShift <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      std::size_t shown = static_cast<std::size_t>((row + rowShift - 1) * kColumns + column - 1);
-      if (front_[shown] == screen.At(row, column)) ++matches;
+      if (Front(row + rowShift, column) == Target(row, column)) ++matches;
     }
   }
   return matches;
 }
 
-void Renderer::DrawChangedCells(const Screen& screen, std::string& out) {
+void Renderer::DrawChangedCells(std::string& out) {
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      if (Front(row, column) != cell) DrawCell(row, column, cell, out);
+    for (int column = 1; column <= kColumns;) {
+      column = Front(row, column) == Target(row, column) ? column + 1 : DrawFrom(row, column, out);
     }
   }
 }
 
-void Renderer::DrawCell(int row, int column, const Cell& cell, std::string& out) {
+// Draws the changed cell at `row`, `column` and what is best drawn with it;
+// returns the column after them.
+int Renderer::DrawFrom(int row, int column, std::string& out) {
+  if (Target(row, column).glyph == kBlank && profile_.capabilities.bce) {
+    if (std::optional<int> next = EraseFrom(row, column, out)) return *next;
+  }
+  return WriteFrom(row, column, out);
+}
+
+// Erases the run of blanks that starts at `column` where that is shorter
+// than writing it, counting the cursor move to the next changed cell, since
+// an erase leaves the cursor where it was.
+std::optional<int> Renderer::EraseFrom(int row, int column, std::string& out) {
+  const Cell& blank = Target(row, column);
+  int runEnd = column;
+  int lastChanged = column;
+  while (runEnd < kColumns && Target(row, runEnd + 1) == blank) {
+    ++runEnd;
+    if (Front(row, runEnd) != blank) lastChanged = runEnd;
+  }
+  bool toRowEnd = runEnd == kColumns && profile_.capabilities.el && terminalColumns_ == kColumns;
+  if (!toRowEnd && !profile_.capabilities.ech) return std::nullopt;
+  int erased = toRowEnd ? kColumns - column + 1 : lastChanged - column + 1;
+  std::string erase = toRowEnd ? std::string(kEraseToRowEnd) : Counted(erased, 'X');
+  int next = lastChanged + 1;
+  while (next <= kColumns && Front(row, next) == Target(row, next)) ++next;
+  std::size_t eraseCost = erase.size();
+  std::size_t writeCost = 1;
+  if (int repeats = lastChanged - column; repeats > 0) {
+    std::size_t repeat = Counted(repeats, 'b').size();
+    bool repeated = profile_.capabilities.rep && repeat < static_cast<std::size_t>(repeats);
+    writeCost += repeated ? repeat : static_cast<std::size_t>(repeats);
+  }
+  if (next <= kColumns) {
+    eraseCost += MoveCost(row, column, next);
+    writeCost += lastChanged < kColumns ? MoveCost(row, lastChanged + 1, next) : 0;
+  }
+  if (eraseCost >= writeCost) return std::nullopt;
   MoveCursor(row, column, out);
-  SetPen(cell.colour, out);
-  out += Glyph(cell.glyph);
-  Front(row, column) = cell;
+  SetPenFor(blank, row, column, out);
+  out += erase;
+  Cell erasedLook = LookOf(Cell{kBlank, *pen_}, true);
+  for (int cleared = column; cleared < column + erased; ++cleared) Front(row, cleared) = erasedLook;
+  return column + erased;
+}
+
+// Writes the glyph at `column`, and repeats it over the cells after it that
+// look the same where that is shorter than writing them.
+int Renderer::WriteFrom(int row, int column, std::string& out) {
+  const Cell& look = Target(row, column);
+  MoveCursor(row, column, out);
+  SetPenFor(look, row, column, out);
+  std::string_view glyph = Glyph(look.glyph);
+  out += glyph;
+  int last = column;
+  if (profile_.capabilities.rep) {
+    for (int same = column + 1; same <= kColumns && Target(row, same) == look; ++same) {
+      if (Front(row, same) != look) last = same;
+    }
+    std::string repeat = Counted(last - column, 'b');
+    if (last > column && repeat.size() < glyph.size() * static_cast<std::size_t>(last - column)) {
+      out += repeat;
+    } else {
+      last = column;
+    }
+  }
+  for (int drawn = column; drawn <= last; ++drawn) Front(row, drawn) = look;
   // Where the cursor stops after the last column depends on the terminal's
   // width, so it is left unknown there.
-  cursorColumn_ = column < kColumns ? std::optional(column + 1) : std::nullopt;
+  cursorColumn_ = last < kColumns ? std::optional(last + 1) : std::nullopt;
+  return last + 1;
 }
 
 void Renderer::MoveCursor(int row, int column, std::string& out) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
   std::string move = CheapestMove(cursorRow_, cursorColumn_, row, column, !bbs_);
-  if (move.empty()) return;
   if (!RewriteGapInstead(row, column, move.size(), out)) out += move;
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
-// A short run of unchanged cells in the current pen is cheaper to send
-// again than to step over.
+std::size_t Renderer::MoveCost(int row, int fromColumn, int column) const {
+  return CheapestMove(row, fromColumn, row, column, !bbs_).size();
+}
+
+// A short run of unchanged cells that the current pen shows as they are is
+// cheaper to send again than to step over.
 bool Renderer::RewriteGapInstead(int row, int column, std::size_t moveCost, std::string& out) {
   if (!pen_ || cursorRow_ != row || !cursorColumn_ || *cursorColumn_ >= column) return false;
   std::size_t cost = 0;
   for (int gap = *cursorColumn_; gap < column; ++gap) {
     const Cell& shown = Front(row, gap);
-    if (shown.colour != *pen_) return false;
+    if (shown == kUnknownCell || LookOf(Cell{shown.glyph, *pen_}, true) != shown) return false;
     cost += Glyph(shown.glyph).size();
     if (cost >= moveCost) return false;
   }
@@ -291,9 +521,9 @@ bool Renderer::RewriteGapInstead(int row, int column, std::size_t moveCost, std:
   return true;
 }
 
-std::string_view Renderer::Glyph(std::uint8_t cell) const {
-  if (bbs_) return {&kCp437Wire[cell], 1};
-  return Cp437Utf8(cell);
+std::string_view Renderer::Glyph(std::uint8_t look) const {
+  if (bbs_) return {&kCp437Wire[look], 1};
+  return Cp437Utf8(look);
 }
 
 void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
@@ -306,10 +536,24 @@ void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
   cursorShown_ = screen.CursorVisible();
 }
 
-void Renderer::SetPen(Colour colour, std::string& out) {
-  if (pen_ == colour) return;
-  out += Control(bbs_ ? BbsColours(pen_, colour) : AnsiColours(pen_, colour), 'm');
-  pen_ = colour;
+// Sets a pen that shows `look`, to be drawn at `row`, `column` (column 0:
+// before the row), choosing its free parts for the changed cells after it.
+void Renderer::SetPenFor(const Cell& look, int row, int column, std::string& out) {
+  if (pen_ && LookOf(Cell{look.glyph, *pen_}, true) == look) return;
+  Colour pen = PenFor(look, row, column);
+  out += Control(bbs_ ? BbsColours(pen_, pen) : AnsiColours(pen_, pen), 'm');
+  pen_ = pen;
+}
+
+Colour Renderer::PenFor(const Cell& look, int row, int column) const {
+  Wanted wanted;
+  wanted.Add(look);
+  std::size_t next = Index(row, 1) + static_cast<std::size_t>(column);
+  for (int seen = 0; seen < kPenLookahead && next < target_.size() && !wanted.Complete();
+       ++seen, ++next) {
+    if (front_[next] != target_[next] && !wanted.Add(target_[next])) break;
+  }
+  return wanted.Applied(pen_.value_or(Colour{7, false, 0}));
 }
 
 // An unknown pen starts from a reset, which also clears whatever else the

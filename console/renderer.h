@@ -6,7 +6,13 @@
 // The picture is the terminal's top left 80 x 25 cells on the main screen
 // (never the alternate one, so the last picture stays when the program
 // ends). Every cell is sent with explicit colours, never the terminal's
-// default ones, so it looks the same on a light or a dark theme.
+// default ones, so it looks the same on a light or a dark theme. No cell
+// outside the picture changes after the start's clear.
+//
+// What cannot be seen costs nothing: a blank (0x00, 0x20, 0xFF) shows only
+// its background, a steady full block (0xDB) only its foreground and blink
+// shows on no blank, so those parts keep whatever the pen holds, and each
+// colour change sets what the next cells to be drawn need in one sequence.
 //
 // Every sequence sent (ESC = 0x1B, CSI = ESC [):
 //   CSI ? 7 l        autowrap off while the program runs: a glyph in the last
@@ -24,7 +30,16 @@
 //                      24-bit mode: 38;2;r;g;b and 48;2;r;g;b (VGA palette)
 //   CSI 2 J          clear the terminal: at start, when a stopped job
 //                    continues, before the too-small notice and when the
-//                    picture replaces the notice
+//                    picture replaces the notice; with bce on a terminal of
+//                    exactly 80 x 25, also in the background a frame mostly
+//                    needs, when that makes the frame shorter
+//   CSI n X          ECH, with bce and ech: erase n cells in the background
+//                    set, in place of a run of blanks
+//   CSI K            EL, with bce and el on a terminal exactly 80 columns
+//                    wide: erase to the end of the row, for a run of blanks
+//                    that reaches column 80
+//   CSI n b          REP, with rep: repeat the glyph just sent n more times,
+//                    right after it, for a run of one glyph in one look
 //   CSI r ; c H      CUP: cursor to row r, column c (CSI H is 1;1, CSI r H
 //                    is column 1)
 //   CSI n A / B      CUU / CUD: cursor up / down n rows (n omitted when 1)
@@ -54,9 +69,16 @@
 //   10 ► >  11 ◄ <  12 ↕ |  13 ‼ !  14 ¶ P  15 § S  16 ▬ ▄  17 ↨ |
 //   18 ↑ ^  19 ↓ v  1A → >  1B ← <  1C ∟ └  1D ↔ -  1E ▲ ^  1F ▼ v
 //   7F ⌂ ∩  FF (blank) ' '
+//
+// Software blink (BlinkMode::kSoftware) never sends SGR 5: a blinking cell
+// is drawn with its glyph for one half of the blink cycle and as a blank in
+// its background for the other, as the VGA text mode blinks, and a toggle
+// sends only the blinking cells.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ratio>
 #include <string>
 #include <string_view>
 
@@ -75,8 +97,17 @@ std::uint8_t Cp437LookAlike(std::uint8_t cell);
 
 class Renderer {
  public:
+  // The VGA blinks with a cycle of 32 frames at 70 Hz, half on, half off.
+  static constexpr std::chrono::nanoseconds kBlinkHalfPeriod =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::duration<std::int64_t, std::ratio<16, 70>>(1));
+
   explicit Renderer(const OutputProfile& profile);
 
+  // The terminal's size, where known; the erases that reach past a run of
+  // cells are used only on a terminal of exactly the picture's size. 0 is
+  // unknown, as at construction.
+  void SetTerminalSize(int rows, int columns);
   // Takes the terminal, at start and again when a stopped job continues
   // (the shell has written over it meanwhile): attributes reset, terminal
   // cleared, autowrap off. The next Present repaints every cell.
@@ -90,9 +121,19 @@ class Renderer {
   void PresentTooSmall(int rows, int columns, std::string& out);
   // Forgets what the terminal shows (it was resized or written over).
   void Invalidate();
-  // Gives the terminal back: attributes reset, autowrap on, cursor shown
-  // at the program's cursor so that the shell prompt continues there.
+  // Gives the terminal back: blinking cells shown with their glyph,
+  // attributes reset, autowrap on, cursor shown at the program's cursor so
+  // that the shell prompt continues there.
   void Finish(const Screen& screen, std::string& out);
+
+  // Software blink runs on a clock that the caller advances, so that it can
+  // be tested on a virtual one. How long until the picture presented last
+  // changes with the blink; nullopt when nothing on it would (then no timer
+  // is needed).
+  std::optional<std::chrono::nanoseconds> UntilBlinkToggle() const;
+  // Moves the blink clock on; where that crosses into the other half of the
+  // cycle, appends the blinking cells in their new look.
+  void AdvanceBlinkClock(std::chrono::nanoseconds elapsed, std::string& out);
 
   // Safe to send at any moment, even from a signal handler: attributes,
   // autowrap, scroll region and cursor visibility as a shell expects them.
@@ -101,24 +142,53 @@ class Renderer {
 
  private:
   using Buffer = std::array<Cell, Screen::kRows * Screen::kColumns>;
+  struct Wanted;
 
+  bool BlinkOn() const;
+  Cell LookOf(const Cell& cell, bool blinkOn) const;
+  void SetTarget(const Screen& screen, bool blinkOn);
+  void DrawFrame(std::string& out);
+  bool ClearMayPay() const;
+  void ClearInBackground(std::uint8_t background, std::string& out);
   void ScrollIfCheaper(const Screen& screen, std::string& out);
-  int MatchingCells(const Screen& screen, int rowShift) const;
-  void DrawChangedCells(const Screen& screen, std::string& out);
-  void DrawCell(int row, int column, const Cell& cell, std::string& out);
+  void ScrollRows(int shift, std::string& out);
+  int MatchingCells(int rowShift) const;
+  void DrawChangedCells(std::string& out);
+  int DrawFrom(int row, int column, std::string& out);
+  std::optional<int> EraseFrom(int row, int column, std::string& out);
+  int WriteFrom(int row, int column, std::string& out);
   void MoveCursor(int row, int column, std::string& out);
+  std::size_t MoveCost(int row, int fromColumn, int column) const;
   bool RewriteGapInstead(int row, int column, std::size_t moveCost, std::string& out);
-  std::string_view Glyph(std::uint8_t cell) const;
-  void SetPen(Colour colour, std::string& out);
+  std::string_view Glyph(std::uint8_t look) const;
+  void SetPenFor(const Cell& look, int row, int column, std::string& out);
+  Colour PenFor(const Cell& look, int row, int column) const;
   std::string AnsiColours(std::optional<Colour> from, Colour to) const;
   std::string BbsColours(std::optional<Colour> from, Colour to) const;
   void PlaceProgramCursor(const Screen& screen, std::string& out);
-  Cell& Front(int row, int column) { return front_[(row - 1) * Screen::kColumns + (column - 1)]; }
+  Cell& Front(int row, int column) { return front_[Index(row, column)]; }
+  const Cell& Front(int row, int column) const { return front_[Index(row, column)]; }
+  const Cell& Target(int row, int column) const { return target_[Index(row, column)]; }
+  static std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * Screen::kColumns + (column - 1));
+  }
 
   OutputProfile profile_;
   // Only the sequences an ANSI.SYS-like BBS terminal knows.
   bool bbs_;
+  bool softBlink_;
+  int terminalRows_ = 0;
+  int terminalColumns_ = 0;
+  // What each cell looks like on the terminal, and what it should look like
+  // at the end of the frame being drawn, with the parts that cannot be seen
+  // made equal (LookOf).
   Buffer front_{};
+  Buffer target_{};
+  // The picture to keep blinking; none while the terminal shows anything
+  // else.
+  std::optional<Screen> presented_;
+  bool anyBlinking_ = false;
+  std::chrono::nanoseconds blinkClock_{0};
   std::uint64_t scrollCount_ = 0;
   // What the terminal's pen and cursor are now; nullopt where unknown.
   std::optional<Colour> pen_;

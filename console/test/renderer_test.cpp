@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,19 +42,24 @@ std::string Describe(int row, int column, const Cell& want, const ShownCell& sho
 bool IsBlank(std::uint8_t glyph) { return glyph == 0x00 || glyph == 0x20 || glyph == 0xFF; }
 
 // The glyph a person sees for a cell byte on a terminal of this profile.
-std::string ShownGlyph(std::uint8_t glyph, const OutputProfile& profile) {
-  if (profile.encoding == Encoding::kCp437) glyph = console::Cp437LookAlike(glyph);
-  return std::string(console::Cp437Utf8(glyph));
+std::uint8_t ShownGlyph(std::uint8_t glyph, const OutputProfile& profile) {
+  return profile.encoding == Encoding::kCp437 ? console::Cp437LookAlike(glyph) : glyph;
 }
 
 // What a person sees in the cell is `want`: the glyph, the foreground where
 // it shows (not on a blank), the background where it shows (not under a
 // steady full block), blink where it shows (not on a blank), each colour in
-// the form the profile promises.
-bool LooksLike(const ShownCell& shown, const Cell& want, const OutputProfile& profile) {
-  bool blank = IsBlank(want.glyph);
-  bool steadyBlock = want.glyph == 0xDB && !want.colour.blink;
-  if (blank ? shown.glyph != " " : shown.erased || shown.glyph != ShownGlyph(want.glyph, profile)) {
+// the form the profile promises. A cell that blinks in software is steady,
+// and a blank in the half of the cycle where the blink is off.
+bool LooksLike(const ShownCell& shown, Cell want, const OutputProfile& profile, bool blinkOn) {
+  if (profile.blink == console::BlinkMode::kSoftware && want.colour.blink) {
+    want.colour.blink = false;
+    if (!blinkOn) want.glyph = ' ';
+  }
+  std::uint8_t glyph = ShownGlyph(want.glyph, profile);
+  bool blank = IsBlank(glyph);
+  bool steadyBlock = glyph == 0xDB && !want.colour.blink;
+  if (blank ? shown.glyph != " " : shown.erased || shown.glyph != console::Cp437Utf8(glyph)) {
     return false;
   }
   bool bbs = profile.encoding == Encoding::kCp437;
@@ -71,12 +77,12 @@ bool LooksLike(const ShownCell& shown, const Cell& want, const OutputProfile& pr
 
 // The emulator's top left 80 x 25 cells and cursor show exactly `screen`.
 ::testing::AssertionResult ShowsScreen(const EmulatedTerminal& terminal, const Screen& screen,
-                                       const OutputProfile& profile) {
+                                       const OutputProfile& profile, bool blinkOn = true) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& want = screen.At(row, column);
       ShownCell shown = terminal.CellAt(row, column);
-      if (!LooksLike(shown, want, profile)) {
+      if (!LooksLike(shown, want, profile, blinkOn)) {
         return ::testing::AssertionFailure() << Describe(row, column, want, shown);
       }
     }
@@ -240,6 +246,20 @@ std::vector<ControlSequence> ControlSequences(std::string_view bytes) {
   return found;
 }
 
+// SGR parameters, one by one, of every colour sequence in `bytes`.
+std::vector<int> ColourParameters(std::string_view bytes) {
+  std::vector<int> values;
+  for (const ControlSequence& sequence : ControlSequences(bytes)) {
+    if (sequence.final != 'm') continue;
+    std::string parameters = sequence.parameters + ';';
+    for (std::size_t at = 0, end; (end = parameters.find(';', at)) != std::string::npos;
+         at = end + 1) {
+      values.push_back(std::stoi(parameters.substr(at, end - at)));
+    }
+  }
+  return values;
+}
+
 // An ANSI.SYS-like terminal knows these colour parameters and sequences
 // only: no 22 or 25, no 90-97, no 24-bit, no CHA, no scroll region.
 ::testing::AssertionResult OnlyBbsSequences(std::string_view bytes) {
@@ -247,14 +267,21 @@ std::vector<ControlSequence> ControlSequences(std::string_view bytes) {
     if (std::string_view("GrS").find(sequence.final) != std::string_view::npos) {
       return ::testing::AssertionFailure() << "CSI " << sequence.parameters << sequence.final;
     }
-    if (sequence.final != 'm') continue;
-    std::string parameters = sequence.parameters + ';';
-    for (std::size_t at = 0, end; (end = parameters.find(';', at)) != std::string::npos;
-         at = end + 1) {
-      int value = std::stoi(parameters.substr(at, end - at));
-      bool known = value == 0 || value == 1 || value == 5 || (value >= 30 && value <= 37) ||
-                   (value >= 40 && value <= 47);
-      if (!known) return ::testing::AssertionFailure() << "SGR " << sequence.parameters;
+  }
+  for (int value : ColourParameters(bytes)) {
+    bool known = value == 0 || value == 1 || value == 5 || (value >= 30 && value <= 37) ||
+                 (value >= 40 && value <= 47);
+    if (!known) return ::testing::AssertionFailure() << "SGR parameter " << value;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Where erased cells do not take the background, erasing cannot draw the
+// picture, which never uses the terminal's default colours.
+::testing::AssertionResult NoErase(std::string_view bytes) {
+  for (const ControlSequence& sequence : ControlSequences(bytes)) {
+    if (std::string_view("XKJ").find(sequence.final) != std::string_view::npos) {
+      return ::testing::AssertionFailure() << "CSI " << sequence.parameters << sequence.final;
     }
   }
   return ::testing::AssertionSuccess();
@@ -275,12 +302,15 @@ TEST_P(RendererRoundTrip, RandomOperationsShowExactlyTheScreen) {
   const TerminalSetup setup = GetParam();
   const OutputProfile& profile = setup.profile;
   bool bbs = profile.encoding == Encoding::kCp437;
+  bool softBlink = profile.blink == console::BlinkMode::kSoftware;
+  std::map<char, int> used;  // sequences by final byte, over all seeds
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     EmulatedTerminal terminal(setup.rows, setup.columns);
     terminal.Feed(ShellHistory(setup.rows));
     Renderer renderer(profile);
+    renderer.SetTerminalSize(setup.rows, setup.columns);
     Screen screen;
     std::string bytes;
     renderer.Start(bytes);
@@ -291,15 +321,25 @@ TEST_P(RendererRoundTrip, RandomOperationsShowExactlyTheScreen) {
     MarkRowsBelow(terminal);
 
     int framesScrolledByTerminal = 0;
+    bool blinkOn = true;
     for (int frame = 1; frame <= 250; ++frame) {
       RandomFrame(screen, random);
       bytes.clear();
       renderer.Present(screen, bytes);
+      if (softBlink && frame % 3 == 0) {
+        renderer.AdvanceBlinkClock(Renderer::kBlinkHalfPeriod, bytes);
+        blinkOn = !blinkOn;
+      }
       terminal.Feed(AsUtf8(bytes, profile));
       if (bytes.find("\x1b[1;25r") != std::string::npos) ++framesScrolledByTerminal;
+      for (const ControlSequence& sequence : ControlSequences(bytes)) ++used[sequence.final];
       ASSERT_TRUE(OnlyEscapeAndReturnControls(bytes)) << "frame " << frame;
       ASSERT_TRUE(!bbs || OnlyBbsSequences(bytes)) << "frame " << frame;
-      ASSERT_TRUE(ShowsScreen(terminal, screen, profile)) << "frame " << frame;
+      ASSERT_TRUE(profile.capabilities.bce || NoErase(bytes)) << "frame " << frame;
+      std::vector<int> colours = ColourParameters(bytes);
+      ASSERT_TRUE(!softBlink || std::count(colours.begin(), colours.end(), 5) == 0)
+          << "frame " << frame;
+      ASSERT_TRUE(ShowsScreen(terminal, screen, profile, blinkOn)) << "frame " << frame;
       ASSERT_TRUE(OutsideUntouched(terminal, true)) << "frame " << frame;
     }
     // The scroll path must really have been exercised above, except where
@@ -307,6 +347,16 @@ TEST_P(RendererRoundTrip, RandomOperationsShowExactlyTheScreen) {
     EXPECT_EQ(bbs, framesScrolledByTerminal == 0);
     EXPECT_TRUE(bbs || framesScrolledByTerminal > 10);
   }
+  // Each optional sequence is sent only where the terminal allows it (the
+  // clear of a frame only on a terminal of exactly the picture's size), and
+  // where it does, the random frames exercise it.
+  const console::Capabilities& can = profile.capabilities;
+  bool erases = can.bce && (can.ech || (can.el && setup.columns == 80));
+  EXPECT_TRUE(used['X'] == 0 || (can.bce && can.ech));
+  EXPECT_TRUE(used['K'] == 0 || (can.bce && can.el && setup.columns == 80));
+  EXPECT_EQ(used['X'] + used['K'] > 0, erases);
+  EXPECT_EQ(used['J'] > 0, can.bce && setup.rows == 25 && setup.columns == 80);
+  EXPECT_EQ(used['b'] > 0, can.rep);
 }
 
 // Capabilities named in `names`, e.g. "bce ech".
@@ -335,21 +385,40 @@ OutputProfile Profile(ColourMode mode, std::string_view capabilities = "",
 constexpr ColourMode k16 = ColourMode::kAnsi16;
 constexpr ColourMode k24 = ColourMode::kTrueColour;
 
+constexpr std::string_view kAll = "bce ech el rep";
+
+// libvterm erases in the current background, as a bce terminal does, so the
+// paths without bce are checked by their bytes (NoErase) as well. Code page
+// 437 ignores the colour mode.
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RendererRoundTrip,
-    ::testing::Values(TerminalSetup{"Ansi16_25x80", Profile(k16)},
-                      TerminalSetup{"TrueColour_25x80", Profile(k24)},
-                      TerminalSetup{"Ansi16_30x100", Profile(k16), 30, 100},
-                      TerminalSetup{"TrueColour_30x100", Profile(k24), 30, 100},
-                      // The colour mode is ignored with code page 437.
-                      TerminalSetup{"Cp437_25x80", Profile(k24, "", Encoding::kCp437)},
-                      TerminalSetup{"Cp437_30x100", Profile(k16, "", Encoding::kCp437), 30, 100}),
+    ::testing::Values(
+        TerminalSetup{"Ansi16_25x80", Profile(k16)},
+        TerminalSetup{"TrueColour_25x80", Profile(k24)},
+        TerminalSetup{"Ansi16_30x100", Profile(k16), 30, 100},
+        TerminalSetup{"TrueColour_30x100", Profile(k24), 30, 100},
+        TerminalSetup{"Ansi16_25x80_All", Profile(k16, kAll)},
+        TerminalSetup{"TrueColour_25x80_All", Profile(k24, kAll)},
+        TerminalSetup{"Ansi16_30x100_All", Profile(k16, kAll), 30, 100},
+        TerminalSetup{"TrueColour_30x100_All", Profile(k24, kAll), 30, 100},
+        TerminalSetup{"Ansi16_30x80_All", Profile(k16, kAll), 30, 80},
+        TerminalSetup{"Ansi16_25x80_BceEch", Profile(k16, "bce ech")},
+        TerminalSetup{"TrueColour_25x80_BceEl", Profile(k24, "bce el")},
+        TerminalSetup{"Ansi16_25x80_RepWithoutBce", Profile(k16, "ech el rep")},
+        TerminalSetup{"Cp437_25x80", Profile(k24, "", Encoding::kCp437)},
+        TerminalSetup{"Cp437_30x100", Profile(k16, "", Encoding::kCp437), 30, 100},
+        TerminalSetup{"Cp437_25x80_BceEl", Profile(k16, "bce el", Encoding::kCp437)},
+        TerminalSetup{"SoftBlink_25x80_All",
+                      Profile(k16, kAll, Encoding::kUtf8, console::BlinkMode::kSoftware)},
+        TerminalSetup{"SoftBlink_Cp437_30x100",
+                      Profile(k16, "", Encoding::kCp437, console::BlinkMode::kSoftware), 30, 100}),
     [](const ::testing::TestParamInfo<TerminalSetup>& param) { return param.param.name; });
 
 // A renderer that has shown `screen` on `terminal`.
 struct Shown {
   explicit Shown(OutputProfile outputProfile = {}, int rows = 25, int columns = 80)
       : profile(outputProfile), terminal(rows, columns), renderer(outputProfile) {
+    renderer.SetTerminalSize(rows, columns);
     screen.SetColour(14, 1);
     screen.ClearScreen();
     screen.MoveTo(3, 5);
@@ -383,32 +452,36 @@ TEST(Renderer, UnchangedFrameSendsNothing) {
 TEST(Renderer, OneCellChangeCostsLittle) {
   struct Case {
     const char* name;
+    std::size_t most;
     std::function<void(Screen&)> change;
   };
+  // At most the bytes each took before the optional sequences came in.
   const std::vector<Case> cases = {
-      {"same colour, far from the cursor", [](Screen& s) { s.At(12, 40).glyph = 'x'; }},
-      {"new foreground",
+      {"same colour, far from the cursor", 14, [](Screen& s) { s.At(12, 40).glyph = 'x'; }},
+      {"new foreground", 19,
        [](Screen& s) {
          s.At(12, 40) = Cell{'x', Colour{12, false, 1}};
        }},
-      {"new foreground and background",
+      {"new foreground and background", 22,
        [](Screen& s) {
          s.At(12, 40) = Cell{'x', Colour{9, false, 4}};
        }},
-      {"bottom right corner",
+      {"bottom right corner", 17,
        [](Screen& s) {
          s.At(25, 80) = Cell{0xB1, Colour{15, false, 0}};
        }},
-      {"next to the cursor", [](Screen& s) { s.At(25, 2).glyph = 'y'; }},
-      {"cursor moves only", [](Screen& s) { s.MoveTo(1, 1); }},
+      {"next to the cursor", 14, [](Screen& s) { s.At(25, 2).glyph = 'y'; }},
+      {"cursor moves only", 14, [](Screen& s) { s.MoveTo(1, 1); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Shown shown;
-    c.change(shown.screen);
-    std::string bytes = shown.Present();
-    EXPECT_LE(bytes.size(), 24u);
-    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
+  for (const OutputProfile& profile : {Profile(k16), Profile(k16, kAll)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Shown shown(profile);
+      c.change(shown.screen);
+      std::string bytes = shown.Present();
+      EXPECT_LE(bytes.size(), c.most);
+      EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
+    }
   }
 }
 
