@@ -56,7 +56,21 @@ constexpr std::uint8_t kFullBlock = 0xDB;
 // row and a half, and a bound on the work for long runs of blanks.
 constexpr int kPenLookahead = 120;
 
+// Where a terminal draws the cursor in the colour of the text under it, as
+// the PC does, a blank under a shown cursor shows its foreground after all;
+// it is sent as a space.
+constexpr std::uint8_t kBlankUnderCursor = 0x00;
+
 bool IsBlankByte(std::uint8_t glyph) { return glyph == 0x00 || glyph == 0x20 || glyph == 0xFF; }
+
+// A cell the terminal shows as `shown` looks like `look`. The one look that
+// is met by another: a blank drawn under the cursor is a blank once the
+// cursor has gone (an unknown cell has no such background).
+bool Shows(const Cell& shown, const Cell& look) {
+  if (shown == look) return true;
+  return look.glyph == kBlank && shown.glyph == kBlankUnderCursor &&
+         shown.colour.background == look.colour.background;
+}
 
 // CSI n X, CSI n b and the like: n omitted when 1.
 
@@ -180,6 +194,11 @@ struct Renderer::Wanted {
     return true;
   }
   bool Complete() const { return foreground && blink && background; }
+  static bool PenShows(Colour pen, const Cell& look) {
+    Wanted wanted;
+    wanted.Add(look);
+    return wanted.Applied(pen) == pen;
+  }
   Colour Applied(Colour pen) const {
     return Colour{foreground.value_or(pen.foreground), blink.value_or(pen.blink),
                   background.value_or(pen.background)};
@@ -322,6 +341,12 @@ void Renderer::SetTarget(const Screen& screen, bool blinkOn) {
       }
     }
   }
+  if (!screen.CursorVisible()) return;
+  int column = std::min(screen.Column(), kColumns);
+  Cell& underCursor = target_[Index(screen.Row(), column)];
+  if (underCursor.glyph != kBlank) return;
+  const Colour& colour = screen.At(screen.Row(), column).colour;
+  underCursor = Cell{kBlankUnderCursor, Colour{colour.foreground, false, colour.background}};
 }
 
 // A frame that changes much may come out shorter from a clear in the
@@ -355,7 +380,7 @@ bool Renderer::ClearMayPay() const {
     return false;
   }
   int changed = 0;
-  for (std::size_t i = 0; i < front_.size(); ++i) changed += front_[i] != target_[i];
+  for (std::size_t i = 0; i < front_.size(); ++i) changed += !Shows(front_[i], target_[i]);
   return changed >= kRows * kColumns / 4;
 }
 
@@ -407,7 +432,7 @@ int Renderer::MatchingCells(int rowShift) const {
   int matches = 0;
   for (int row = 1; row + rowShift <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      if (Front(row + rowShift, column) == Target(row, column)) ++matches;
+      if (Shows(Front(row + rowShift, column), Target(row, column))) ++matches;
     }
   }
   return matches;
@@ -416,7 +441,8 @@ int Renderer::MatchingCells(int rowShift) const {
 void Renderer::DrawChangedCells(std::string& out) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns;) {
-      column = Front(row, column) == Target(row, column) ? column + 1 : DrawFrom(row, column, out);
+      column =
+          Shows(Front(row, column), Target(row, column)) ? column + 1 : DrawFrom(row, column, out);
     }
   }
 }
@@ -439,14 +465,14 @@ std::optional<int> Renderer::EraseFrom(int row, int column, std::string& out) {
   int lastChanged = column;
   while (runEnd < kColumns && Target(row, runEnd + 1) == blank) {
     ++runEnd;
-    if (Front(row, runEnd) != blank) lastChanged = runEnd;
+    if (!Shows(Front(row, runEnd), blank)) lastChanged = runEnd;
   }
   bool toRowEnd = runEnd == kColumns && profile_.capabilities.el && terminalColumns_ == kColumns;
   if (!toRowEnd && !profile_.capabilities.ech) return std::nullopt;
   int erased = toRowEnd ? kColumns - column + 1 : lastChanged - column + 1;
   std::string erase = toRowEnd ? std::string(kEraseToRowEnd) : Counted(erased, 'X');
   int next = lastChanged + 1;
-  while (next <= kColumns && Front(row, next) == Target(row, next)) ++next;
+  while (next <= kColumns && Shows(Front(row, next), Target(row, next))) ++next;
   std::size_t eraseCost = erase.size();
   std::size_t writeCost = 1;
   if (int repeats = lastChanged - column; repeats > 0) {
@@ -478,7 +504,7 @@ int Renderer::WriteFrom(int row, int column, std::string& out) {
   int last = column;
   if (profile_.capabilities.rep) {
     for (int same = column + 1; same <= kColumns && Target(row, same) == look; ++same) {
-      if (Front(row, same) != look) last = same;
+      if (!Shows(Front(row, same), look)) last = same;
     }
     std::string repeat = Counted(last - column, 'b');
     if (last > column && repeat.size() < glyph.size() * static_cast<std::size_t>(last - column)) {
@@ -513,7 +539,7 @@ bool Renderer::RewriteGapInstead(int row, int column, std::size_t moveCost, std:
   std::size_t cost = 0;
   for (int gap = *cursorColumn_; gap < column; ++gap) {
     const Cell& shown = Front(row, gap);
-    if (shown == kUnknownCell || LookOf(Cell{shown.glyph, *pen_}, true) != shown) return false;
+    if (shown == kUnknownCell || !Wanted::PenShows(*pen_, shown)) return false;
     cost += Glyph(shown.glyph).size();
     if (cost >= moveCost) return false;
   }
@@ -539,7 +565,7 @@ void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
 // Sets a pen that shows `look`, to be drawn at `row`, `column` (column 0:
 // before the row), choosing its free parts for the changed cells after it.
 void Renderer::SetPenFor(const Cell& look, int row, int column, std::string& out) {
-  if (pen_ && LookOf(Cell{look.glyph, *pen_}, true) == look) return;
+  if (pen_ && Wanted::PenShows(*pen_, look)) return;
   Colour pen = PenFor(look, row, column);
   out += Control(bbs_ ? BbsColours(pen_, pen) : AnsiColours(pen_, pen), 'm');
   pen_ = pen;
@@ -551,7 +577,7 @@ Colour Renderer::PenFor(const Cell& look, int row, int column) const {
   std::size_t next = Index(row, 1) + static_cast<std::size_t>(column);
   for (int seen = 0; seen < kPenLookahead && next < target_.size() && !wanted.Complete();
        ++seen, ++next) {
-    if (front_[next] != target_[next] && !wanted.Add(target_[next])) break;
+    if (!Shows(front_[next], target_[next]) && !wanted.Add(target_[next])) break;
   }
   return wanted.Applied(pen_.value_or(Colour{7, false, 0}));
 }

@@ -50,8 +50,11 @@ std::uint8_t ShownGlyph(std::uint8_t glyph, const OutputProfile& profile) {
 // it shows (not on a blank), the background where it shows (not under a
 // steady full block), blink where it shows (not on a blank), each colour in
 // the form the profile promises. A cell that blinks in software is steady,
-// and a blank in the half of the cycle where the blink is off.
-bool LooksLike(const ShownCell& shown, Cell want, const OutputProfile& profile, bool blinkOn) {
+// and a blank in the half of the cycle where the blink is off. Under a
+// shown cursor, which many terminals draw in the colour of the text there,
+// a blank's foreground shows too.
+bool LooksLike(const ShownCell& shown, Cell want, const OutputProfile& profile, bool blinkOn,
+               bool underCursor) {
   if (profile.blink == console::BlinkMode::kSoftware && want.colour.blink) {
     want.colour.blink = false;
     if (!blinkOn) want.glyph = ' ';
@@ -68,7 +71,7 @@ bool LooksLike(const ShownCell& shown, Cell want, const OutputProfile& profile, 
   bool foregroundSame =
       bbs ? shown.foreground == (foreground & 7) && shown.bold == (foreground >= 8)
           : shown.foreground == foreground && !shown.bold;
-  if (!blank && (!foregroundSame || shown.foregroundRgb != rgb)) return false;
+  if ((!blank || underCursor) && (!foregroundSame || shown.foregroundRgb != rgb)) return false;
   if (!steadyBlock && (shown.background != want.colour.background || shown.backgroundRgb != rgb)) {
     return false;
   }
@@ -82,7 +85,9 @@ bool LooksLike(const ShownCell& shown, Cell want, const OutputProfile& profile, 
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& want = screen.At(row, column);
       ShownCell shown = terminal.CellAt(row, column);
-      if (!LooksLike(shown, want, profile, blinkOn)) {
+      bool underCursor = screen.CursorVisible() && row == screen.Row() &&
+                         column == std::min(screen.Column(), Screen::kColumns);
+      if (!LooksLike(shown, want, profile, blinkOn, underCursor)) {
         return ::testing::AssertionFailure() << Describe(row, column, want, shown);
       }
     }
@@ -386,6 +391,8 @@ constexpr ColourMode k16 = ColourMode::kAnsi16;
 constexpr ColourMode k24 = ColourMode::kTrueColour;
 
 constexpr std::string_view kAll = "bce ech el rep";
+constexpr char kSpaces[] =
+    "                                                                                ";
 
 // libvterm erases in the current background, as a bce terminal does, so the
 // paths without bce are checked by their bytes (NoErase) as well. Code page
@@ -419,6 +426,9 @@ struct Shown {
   explicit Shown(OutputProfile outputProfile = {}, int rows = 25, int columns = 80)
       : profile(outputProfile), terminal(rows, columns), renderer(outputProfile) {
     renderer.SetTerminalSize(rows, columns);
+    std::string start;
+    renderer.Start(start);
+    terminal.Feed(start);
     screen.SetColour(14, 1);
     screen.ClearScreen();
     screen.MoveTo(3, 5);
@@ -483,6 +493,63 @@ TEST(Renderer, OneCellChangeCostsLittle) {
       EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
     }
   }
+}
+
+TEST(Renderer, BlankRunsAreErasedOnlyWhereErasesTakeTheBackground) {
+  struct Case {
+    const char* name;
+    OutputProfile profile;
+    int rows;
+    int columns;
+    std::string_view sent;  // must be in the frame
+    std::size_t most;       // bytes
+  };
+  const std::vector<Case> cases = {
+      {"erase to the row's end", Profile(k16, kAll), 25, 80, "\x1b[K", 16},
+      {"wider terminal: erase the cells", Profile(k16, kAll), 30, 100, "\x1b[80X", 18},
+      {"no bce: spaces", Profile(k16, "ech el rep"), 25, 80, " \x1b[79b", 20},
+      {"safe set: spaces", Profile(k16), 25, 80, std::string_view(kSpaces, 80), 95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shown shown(c.profile, c.rows, c.columns);
+    shown.screen.SetCursorVisible(false);
+    shown.screen.SetColour(12, 4);
+    shown.screen.MoveTo(12, 1);
+    shown.screen.WriteText(std::string(80, 'x'));
+    shown.Present();
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      shown.screen.At(12, column) = Cell{' ', Colour{3, true, 2}};
+    }
+    std::string bytes = shown.Present();
+    EXPECT_NE(bytes.find(c.sent), std::string::npos) << bytes;
+    EXPECT_LE(bytes.size(), c.most);
+    EXPECT_TRUE(c.profile.capabilities.bce || NoErase(bytes));
+    EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
+  }
+}
+
+TEST(Renderer, ColoursThatCannotBeSeenCostNothing) {
+  // Between two cells in 15 on 1: blanks in another foreground, blinking
+  // too, and steady full blocks on another background.
+  Shown shown(Profile(k24));
+  Screen& screen = shown.screen;
+  screen.SetColour(7, 0);
+  screen.ClearScreen();
+  shown.Present();
+  screen.MoveTo(10, 1);
+  screen.SetColour(15, 1);
+  screen.WriteText("A");
+  screen.SetColour(19, 1);
+  screen.WriteText("   ");
+  screen.SetColour(15, 4);
+  screen.WriteText("\xDB\xDB");
+  screen.SetColour(15, 1);
+  screen.WriteText("B");
+  screen.SetCursorVisible(false);
+  std::string bytes = shown.Present();
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'm'), 1) << bytes;
+  EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
 }
 
 TEST(Renderer, TooSmallTerminalShowsNoticeUntilLargeEnough) {
