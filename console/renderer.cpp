@@ -61,8 +61,6 @@ constexpr int kPenLookahead = 120;
 // it is sent as a space.
 constexpr std::uint8_t kBlankUnderCursor = 0x00;
 
-bool IsBlankByte(std::uint8_t glyph) { return glyph == 0x00 || glyph == 0x20 || glyph == 0xFF; }
-
 // A cell the terminal shows as `shown` looks like `look`. The one look that
 // is met by another: a blank drawn under the cursor is a blank once the
 // cursor has gone (an unknown cell has no such background).
@@ -314,7 +312,7 @@ Cell Renderer::LookOf(const Cell& cell, bool blinkOn) const {
   Cell look = cell;
   if (bbs_) {
     look.glyph = Cp437LookAlike(cell.glyph);
-  } else if (IsBlankByte(cell.glyph)) {
+  } else if (ShowsBlank(cell.glyph)) {
     look.glyph = kBlank;
   }
   if (softBlink_ && look.colour.blink) {

@@ -28,7 +28,8 @@ std::string WithWildcards(std::string actual, std::string_view expected) {
 
 bool Shows(const ShownCell& shown, const console::Cell& want) {
   if (shown.glyph != console::Cp437Utf8(want.glyph)) return false;
-  if (shown.background != want.colour.background) return false;
+  bool steadyFullBlock = want.glyph == 0xDB && !want.colour.blink;
+  if (!steadyFullBlock && shown.background != want.colour.background) return false;
   if (console::ShowsBlank(want.glyph)) return true;
   return shown.foreground == want.colour.foreground && shown.blink == want.colour.blink &&
          !shown.bold;

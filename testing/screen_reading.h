@@ -113,7 +113,8 @@ struct Skip {
 // Whether a terminal cell shows `want` as the user sees it: the same glyph
 // on the same background (the terminal's default background is not black:
 // it may be a light theme's); and, for a glyph that is not blank, the same
-// foreground and blink, never bold. A blank shows only its background.
+// foreground and blink, never bold. A blank shows only its background, and
+// a steady full block only its foreground.
 bool Shows(const ShownCell& shown, const console::Cell& want);
 
 // Every row of two virtual screens the same in byte and colour.

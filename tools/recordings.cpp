@@ -59,7 +59,8 @@ class Typist {
 class RecordingDevice : public console::Device {
  public:
   explicit RecordingDevice(std::vector<TimedPress> presses)
-      : presses_(std::move(presses)), renderer_(console::ColourMode::kTrueColour) {
+      : presses_(std::move(presses)),
+        renderer_({.colourMode = console::ColourMode::kTrueColour, .capabilities = {}}) {
     std::string out;
     renderer_.Start(out);
     Emit(out);

@@ -14,6 +14,7 @@
 #include "cp437.h"
 #include "emulated_terminal.h"
 #include "screen.h"
+#include "screen_reading.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ using testing_support::EmulatedTerminal;
 using testing_support::ShownCell;
 
 constexpr std::string_view kMarker = "#";
-
-std::string Describe(int row, int column, const Cell& want, const ShownCell& shown) {
-  return "cell " + std::to_string(row) + "," + std::to_string(column) + ": want '" +
-         std::string(console::Cp437Utf8(want.glyph)) + "' " +
-         std::to_string(want.colour.foreground) + (want.colour.blink ? "+blink" : "") + " on " +
-         std::to_string(want.colour.background) + ", shown '" + shown.glyph + "'" +
-         (shown.erased ? " erased " : " ") + std::to_string(shown.foreground) +
-         (shown.blink ? "+blink" : "") + " on " + std::to_string(shown.background) +
-         (shown.bold ? " bold" : "");
-}
-
-bool IsBlank(std::uint8_t glyph) { return glyph == 0x00 || glyph == 0x20 || glyph == 0xFF; }
 
 // The glyph a person sees for a cell byte on a terminal of this profile.
 std::uint8_t ShownGlyph(std::uint8_t glyph, const OutputProfile& profile) {
@@ -60,7 +49,7 @@ bool LooksLike(const ShownCell& shown, Cell want, const OutputProfile& profile, 
     if (!blinkOn) want.glyph = ' ';
   }
   std::uint8_t glyph = ShownGlyph(want.glyph, profile);
-  bool blank = IsBlank(glyph);
+  bool blank = console::ShowsBlank(glyph);
   bool steadyBlock = glyph == 0xDB && !want.colour.blink;
   if (blank ? shown.glyph != " " : shown.erased || shown.glyph != console::Cp437Utf8(glyph)) {
     return false;
@@ -81,17 +70,14 @@ bool LooksLike(const ShownCell& shown, Cell want, const OutputProfile& profile, 
 // The emulator's top left 80 x 25 cells and cursor show exactly `screen`.
 ::testing::AssertionResult ShowsScreen(const EmulatedTerminal& terminal, const Screen& screen,
                                        const OutputProfile& profile, bool blinkOn = true) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& want = screen.At(row, column);
-      ShownCell shown = terminal.CellAt(row, column);
-      bool underCursor = screen.CursorVisible() && row == screen.Row() &&
-                         column == std::min(screen.Column(), Screen::kColumns);
-      if (!LooksLike(shown, want, profile, blinkOn, underCursor)) {
-        return ::testing::AssertionFailure() << Describe(row, column, want, shown);
-      }
-    }
-  }
+  ::testing::AssertionResult same =
+      testing_support::SameRows(terminal, screen, [&](int row, int column) {
+        bool underCursor = screen.CursorVisible() && row == screen.Row() &&
+                           column == std::min(screen.Column(), Screen::kColumns);
+        return LooksLike(terminal.CellAt(row, column), screen.At(row, column), profile, blinkOn,
+                         underCursor);
+      });
+  if (!same) return same;
   // Where a hidden cursor stands cannot be seen, so only a shown one must
   // stand at the program's cursor.
   int column = std::min(screen.Column(), Screen::kColumns);

@@ -24,4 +24,16 @@ PictureRow Row(std::string_view utf8, int textColour, int blankColour) {
 
 PictureRow BlankRow(int colour) { return Cp437Row("", colour, colour); }
 
+std::string ForegroundsThatShow(const PictureRow& row) {
+  std::string foregrounds = row.foregrounds;
+  std::size_t cell = 0;
+  for (char byte : row.text) {
+    // A UTF-8 continuation byte belongs to the cell before it.
+    if ((static_cast<unsigned char>(byte) & 0xC0) == 0x80) continue;
+    if (byte == ' ' && cell < foregrounds.size()) foregrounds[cell] = '.';
+    ++cell;
+  }
+  return foregrounds;
+}
+
 }  // namespace litview_test

@@ -5,6 +5,7 @@
 // the virtual screen or from a terminal alike.
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "screen.h"
@@ -23,6 +24,10 @@ PictureRow BlankRow(int colour);
 // `cp437` bytes, as a piece's text lines are held.
 PictureRow Cp437Row(std::string_view cp437, int textColour, int blankColour);
 
+// The foregrounds of `row` with a wildcard on each blank, which shows no
+// foreground on a terminal.
+std::string ForegroundsThatShow(const PictureRow& row);
+
 // Compares every row of `shown` (a screen, or a program in a terminal)
 // against `expected`, which must hold 25 rows.
 template <typename Source>
@@ -30,7 +35,9 @@ void ExpectPicture(const Source& shown, const std::vector<PictureRow>& expected)
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(console::Screen::kRows));
   for (int row = 1; row <= console::Screen::kRows; ++row) {
     const PictureRow& want = expected[static_cast<std::size_t>(row - 1)];
-    testing_support::ExpectRow(shown, {row, 1, want.text, want.foregrounds});
+    std::string foregrounds =
+        std::is_same_v<Source, console::Screen> ? want.foregrounds : ForegroundsThatShow(want);
+    testing_support::ExpectRow(shown, {row, 1, want.text, foregrounds});
   }
 }
 

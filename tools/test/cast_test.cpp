@@ -10,6 +10,7 @@
 #include "cp437.h"
 #include "emulated_terminal.h"
 #include "recordings.h"
+#include "screen_reading.h"
 
 namespace tools {
 namespace {
@@ -20,10 +21,7 @@ void ExpectShows(const testing_support::EmulatedTerminal& terminal, const consol
     for (int column = 1; column <= console::Screen::kColumns && faults < 5; ++column) {
       const console::Cell& cell = screen.At(row, column);
       testing_support::ShownCell shown = terminal.CellAt(row, column);
-      bool same = shown.glyph == console::Cp437Utf8(cell.glyph) &&
-                  shown.foreground == cell.colour.foreground &&
-                  shown.background == cell.colour.background && shown.blink == cell.colour.blink;
-      if (!same) {
+      if (!testing_support::Shows(shown, cell)) {
         ++faults;
         ADD_FAILURE() << "row " << row << ", column " << column << " shows \"" << shown.glyph
                       << "\" " << shown.foreground << " on " << shown.background;
