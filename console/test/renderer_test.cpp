@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -27,6 +29,8 @@ using console::Renderer;
 using console::Screen;
 using testing_support::EmulatedTerminal;
 using testing_support::ShownCell;
+
+using namespace std::chrono_literals;
 
 constexpr std::string_view kMarker = "#";
 
@@ -536,6 +540,147 @@ TEST(Renderer, ColoursThatCannotBeSeenCostNothing) {
   std::string bytes = shown.Present();
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'm'), 1) << bytes;
   EXPECT_TRUE(ShowsScreen(shown.terminal, shown.screen, shown.profile));
+}
+
+// ---- software blink, on a virtual clock ---------------------------------
+
+// The cells whose look differs between two moments of the emulator.
+std::vector<std::pair<int, int>> ChangedCells(const std::vector<ShownCell>& before,
+                                              const EmulatedTerminal& terminal) {
+  std::vector<std::pair<int, int>> changed;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const ShownCell& was =
+          before[static_cast<std::size_t>((row - 1) * Screen::kColumns + column - 1)];
+      ShownCell now = terminal.CellAt(row, column);
+      if (was.glyph != now.glyph || was.foreground != now.foreground ||
+          was.background != now.background) {
+        changed.emplace_back(row, column);
+      }
+    }
+  }
+  return changed;
+}
+
+std::vector<ShownCell> AllCells(const EmulatedTerminal& terminal) {
+  std::vector<ShownCell> cells;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      cells.push_back(terminal.CellAt(row, column));
+    }
+  }
+  return cells;
+}
+
+TEST(SoftwareBlink, OnlyTheBlinkingCellsToggleEachHalfCycle) {
+  Shown shown(Profile(k16, kAll, Encoding::kUtf8, console::BlinkMode::kSoftware));
+  Screen& screen = shown.screen;
+  screen.MoveTo(10, 10);
+  screen.SetColour(7, 1);
+  screen.WriteText("Press a key");
+  screen.SetColour(16 + 15, 1);  // blinking white dots
+  screen.WriteText("\xF9\xF9\xF9");
+  screen.SetColour(16 + 4, 2);  // a blinking blank: nothing to toggle
+  screen.WriteText(" ");
+  std::string bytes = shown.Present();
+  const std::vector<std::pair<int, int>> dots = {{10, 21}, {10, 22}, {10, 23}};
+  ASSERT_TRUE(ShowsScreen(shown.terminal, screen, shown.profile, true));
+  ASSERT_EQ(shown.renderer.UntilBlinkToggle(), Renderer::kBlinkHalfPeriod);
+
+  bool blinkOn = true;
+  for (int toggle = 1; toggle <= 4; ++toggle) {
+    SCOPED_TRACE("toggle " + std::to_string(toggle));
+    std::vector<ShownCell> before = AllCells(shown.terminal);
+    std::string early;
+    shown.renderer.AdvanceBlinkClock(*shown.renderer.UntilBlinkToggle() - 1ns, early);
+    EXPECT_EQ(early, "");
+    std::string toggled;
+    shown.renderer.AdvanceBlinkClock(1ns, toggled);
+    shown.terminal.Feed(toggled);
+    bytes += toggled;
+    blinkOn = !blinkOn;
+    EXPECT_EQ(ChangedCells(before, shown.terminal), dots);
+    EXPECT_TRUE(ShowsScreen(shown.terminal, screen, shown.profile, blinkOn));
+    EXPECT_EQ(shown.renderer.UntilBlinkToggle(), Renderer::kBlinkHalfPeriod);
+  }
+  std::vector<int> colours = ColourParameters(bytes);
+  EXPECT_EQ(std::count(colours.begin(), colours.end(), 5), 0) << "never SGR 5";
+
+  // A blinking cell written over with a steady one stays put.
+  screen.MoveTo(10, 21);
+  screen.SetColour(14, 1);
+  screen.WriteText("!");
+  shown.Present();
+  for (int toggle = 1; toggle <= 2; ++toggle) {
+    std::string toggled;
+    shown.renderer.AdvanceBlinkClock(Renderer::kBlinkHalfPeriod, toggled);
+    shown.terminal.Feed(toggled);
+    blinkOn = !blinkOn;
+    EXPECT_EQ(shown.terminal.CellAt(10, 21).glyph, "!");
+    EXPECT_TRUE(ShowsScreen(shown.terminal, screen, shown.profile, blinkOn));
+  }
+
+  // Ending in the off half leaves the glyphs readable.
+  if (blinkOn) {
+    std::string toggled;
+    shown.renderer.AdvanceBlinkClock(Renderer::kBlinkHalfPeriod, toggled);
+    shown.terminal.Feed(toggled);
+  }
+  std::string finish;
+  shown.renderer.Finish(screen, finish);
+  shown.terminal.Feed(finish);
+  EXPECT_EQ(shown.terminal.CellAt(10, 22).glyph, "∙");
+}
+
+TEST(SoftwareBlink, TogglesAtTheVgaRate) {
+  Shown shown(Profile(k16, "", Encoding::kUtf8, console::BlinkMode::kSoftware));
+  shown.screen.SetColour(16 + 14, 0);
+  shown.screen.WriteText("*");
+  shown.Present();
+  std::vector<int> toggleTimes;  // milliseconds
+  for (int millisecond = 1; millisecond <= 10'000; ++millisecond) {
+    std::string bytes;
+    shown.renderer.AdvanceBlinkClock(1ms, bytes);
+    if (!bytes.empty()) toggleTimes.push_back(millisecond);
+  }
+  // 32 frames at 70 Hz a cycle: a toggle each 228.6 ms.
+  ASSERT_EQ(toggleTimes.size(), 43u);
+  for (std::size_t toggle = 0; toggle < toggleTimes.size(); ++toggle) {
+    EXPECT_EQ(toggleTimes[toggle],
+              static_cast<int>(std::ceil(static_cast<double>(toggle + 1) * 16000.0 / 70)));
+  }
+}
+
+TEST(SoftwareBlink, NoTimerWithoutACellThatWouldChange) {
+  struct Case {
+    const char* name;
+    console::BlinkMode mode;
+    int colour;  // appgen's 0-31
+    std::string_view text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"nothing blinks", console::BlinkMode::kSoftware, 14, "abc"},
+           {"only blanks blink", console::BlinkMode::kSoftware, 16 + 14, "  \xFF"},
+           {"the terminal blinks", console::BlinkMode::kTerminal, 16 + 14, "abc"},
+       }) {
+    SCOPED_TRACE(c.name);
+    Shown shown(Profile(k16, "", Encoding::kUtf8, c.mode));
+    shown.screen.SetColour(c.colour, 0);
+    shown.screen.WriteText(c.text);
+    shown.Present();
+    EXPECT_EQ(shown.renderer.UntilBlinkToggle(), std::nullopt);
+    std::string bytes;
+    shown.renderer.AdvanceBlinkClock(Renderer::kBlinkHalfPeriod, bytes);
+    EXPECT_EQ(bytes, "");
+  }
+  // Nor while the terminal shows anything but the picture.
+  Shown shown(Profile(k16, "", Encoding::kUtf8, console::BlinkMode::kSoftware));
+  shown.screen.SetColour(16 + 14, 0);
+  shown.screen.WriteText("abc");
+  shown.Present();
+  std::string notice;
+  shown.renderer.PresentTooSmall(20, 70, notice);
+  EXPECT_EQ(shown.renderer.UntilBlinkToggle(), std::nullopt);
 }
 
 TEST(Renderer, TooSmallTerminalShowsNoticeUntilLargeEnough) {
