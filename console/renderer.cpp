@@ -504,8 +504,8 @@ int Renderer::WriteFrom(int row, int column, std::string& out) {
     for (int same = column + 1; same <= kColumns && Target(row, same) == look; ++same) {
       if (!Shows(Front(row, same), look)) last = same;
     }
-    std::string repeat = Counted(last - column, 'b');
-    if (last > column && repeat.size() < glyph.size() * static_cast<std::size_t>(last - column)) {
+    std::string repeat = last > column ? Counted(last - column, 'b') : std::string();
+    if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(last - column)) {
       out += repeat;
     } else {
       last = column;
