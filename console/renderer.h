@@ -22,8 +22,9 @@
 //                    terminal
 //   CSI ? 25 l / h   hide / show the cursor
 //   CSI 0 m          attributes reset: before the first colour of a frame
-//                    whose pen is unknown, before a clear or a scroll, at
-//                    the end
+//                    whose pen is unknown, before the start's clear, before
+//                    a scroll whose new rows must stay in the default
+//                    colours (a wider terminal, no bce), at the end
 //   CSI p ; ... m    colours, only the parts that change:
 //                      30-37 foreground, 90-97 bright foreground (never
 //                      bold), 40-47 background, 5 / 25 blink on / off;
