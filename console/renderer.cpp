@@ -31,6 +31,19 @@ constexpr char kSaveCursor[] =
 constexpr char kRestoreCursor[] =
     "\x1b"
     "8";
+// The final bytes of the sequences that carry numbers.
+constexpr char kColours = 'm';         // SGR
+constexpr char kEraseCells = 'X';      // ECH
+constexpr char kRepeatGlyph = 'b';     // REP
+constexpr char kCursorPosition = 'H';  // CUP
+constexpr char kCursorUp = 'A';        // CUU
+constexpr char kCursorDown = 'B';      // CUD
+constexpr char kCursorForward = 'C';   // CUF
+constexpr char kCursorBack = 'D';      // CUB
+constexpr char kCursorColumn = 'G';    // CHA
+constexpr char kScrollRegion = 'r';    // DECSTBM
+constexpr char kScrollUp = 'S';        // SU
+constexpr char kWindowSize = 't';      // the 80 x 25 request
 
 template <std::size_t... Sizes>
 constexpr auto Join(const char (&... parts)[Sizes]) {
@@ -98,7 +111,7 @@ std::string Control(std::string_view parameters, char final) {
 }
 
 // The rows of the picture, so that scrolling moves no row below it.
-std::string PictureScrollRegion() { return Control("1;" + std::to_string(kRows), 'r'); }
+std::string PictureScrollRegion() { return Control("1;" + std::to_string(kRows), kScrollRegion); }
 
 std::string Counted(int count, char final) {
   return Control(count == 1 ? std::string() : std::to_string(count), final);
@@ -111,7 +124,7 @@ std::string CursorPosition(int row, int column) {
     parameters += ';';
     parameters += std::to_string(column);
   }
-  return Control(parameters, 'H');
+  return Control(parameters, kCursorPosition);
 }
 
 // The shortest sequence that takes the cursor from where it is (parts
@@ -122,18 +135,18 @@ std::string CheapestMove(std::optional<int> fromRow, std::optional<int> fromColu
   if (fromRow == row && fromColumn == column) return "";
   if (!fromRow) return best;
   std::string vertical;
-  if (row > *fromRow) vertical = Counted(row - *fromRow, 'B');
-  if (row < *fromRow) vertical = Counted(*fromRow - row, 'A');
+  if (row > *fromRow) vertical = Counted(row - *fromRow, kCursorDown);
+  if (row < *fromRow) vertical = Counted(*fromRow - row, kCursorUp);
   auto consider = [&](const std::string& horizontal) {
     if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
   };
   if (fromColumn == column) consider("");
   std::string carriageReturn = kCarriageReturn;
-  if (column > 1) carriageReturn += Counted(column - 1, 'C');
+  if (column > 1) carriageReturn += Counted(column - 1, kCursorForward);
   consider(carriageReturn);
-  if (fromColumn && column > *fromColumn) consider(Counted(column - *fromColumn, 'C'));
-  if (fromColumn && column < *fromColumn) consider(Counted(*fromColumn - column, 'D'));
-  if (columnAbsolute) consider(Control(std::to_string(column), 'G'));
+  if (fromColumn && column > *fromColumn) consider(Counted(column - *fromColumn, kCursorForward));
+  if (fromColumn && column < *fromColumn) consider(Counted(*fromColumn - column, kCursorBack));
+  if (columnAbsolute) consider(Control(std::to_string(column), kCursorColumn));
   return best;
 }
 
@@ -299,7 +312,7 @@ std::string_view Renderer::EmergencyRestore() {
 
 std::string_view Renderer::TextModeRequest() {
   static const std::string request =
-      Control("8;" + std::to_string(kRows) + ';' + std::to_string(kColumns), 't');
+      Control("8;" + std::to_string(kRows) + ';' + std::to_string(kColumns), kWindowSize);
   return request;
 }
 
@@ -416,7 +429,7 @@ void Renderer::ScrollRows(int shift, std::string& out) {
     pen_.reset();
   }
   out += PictureScrollRegion();
-  out += Counted(shift, 'S');
+  out += Counted(shift, kScrollUp);
   out += kWholeScrollRegion;
   auto shifted = front_.begin() + shift * kColumns;
   std::move(shifted, front_.end(), front_.begin());
@@ -468,13 +481,13 @@ std::optional<int> Renderer::EraseFrom(int row, int column, std::string& out) {
   bool toRowEnd = runEnd == kColumns && profile_.capabilities.el && terminalColumns_ == kColumns;
   if (!toRowEnd && !profile_.capabilities.ech) return std::nullopt;
   int erased = toRowEnd ? kColumns - column + 1 : lastChanged - column + 1;
-  std::string erase = toRowEnd ? std::string(kEraseToRowEnd) : Counted(erased, 'X');
+  std::string erase = toRowEnd ? std::string(kEraseToRowEnd) : Counted(erased, kEraseCells);
   int next = lastChanged + 1;
   while (next <= kColumns && Shows(Front(row, next), Target(row, next))) ++next;
   std::size_t eraseCost = erase.size();
   std::size_t writeCost = 1;
   if (int repeats = lastChanged - column; repeats > 0) {
-    std::size_t repeat = Counted(repeats, 'b').size();
+    std::size_t repeat = Counted(repeats, kRepeatGlyph).size();
     bool repeated = profile_.capabilities.rep && repeat < static_cast<std::size_t>(repeats);
     writeCost += repeated ? repeat : static_cast<std::size_t>(repeats);
   }
@@ -504,7 +517,7 @@ int Renderer::WriteFrom(int row, int column, std::string& out) {
     for (int same = column + 1; same <= kColumns && Target(row, same) == look; ++same) {
       if (!Shows(Front(row, same), look)) last = same;
     }
-    std::string repeat = last > column ? Counted(last - column, 'b') : std::string();
+    std::string repeat = last > column ? Counted(last - column, kRepeatGlyph) : std::string();
     if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(last - column)) {
       out += repeat;
     } else {
@@ -565,7 +578,7 @@ void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
 void Renderer::SetPenFor(const Cell& look, int row, int column, std::string& out) {
   if (pen_ && Wanted::PenShows(*pen_, look)) return;
   Colour pen = PenFor(look, row, column);
-  out += Control(bbs_ ? BbsColours(pen_, pen) : AnsiColours(pen_, pen), 'm');
+  out += Control(bbs_ ? BbsColours(pen_, pen) : AnsiColours(pen_, pen), kColours);
   pen_ = pen;
 }
 
