@@ -1,5 +1,7 @@
 // Processor time of a program waiting for a key on a real pseudo-terminal
-// for five seconds; the aim is none at all.
+// for five seconds: none at all at a steady picture, and at most a clock
+// tick at one with a cell that blinks in software (its toggles wake the
+// wait about four times a second).
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
@@ -28,7 +30,14 @@ void IdleWaitForKey(benchmark::State& state) {
   {
     console::Terminal terminal(slave, slave, false);
     terminal.EnterRawMode();
-    console::TerminalDevice device(terminal, console::ColourMode::kAnsi16);
+    bool blinking = state.range(0) == 1;
+    console::OutputProfile profile;
+    if (blinking) profile.blink = console::BlinkMode::kSoftware;
+    console::TerminalDevice device(terminal, profile);
+    console::Screen screen;
+    screen.SetColour(blinking ? 16 + 7 : 7, 0);
+    screen.WriteText("Press a key \xF9\xF9\xF9");
+    device.Present(screen);
     std::deque<console::KeyPress> keys;
     bool breakPressed = false;
     for (auto _ : state) {
@@ -45,8 +54,9 @@ void IdleWaitForKey(benchmark::State& state) {
   close(slave);
   close(master);
   state.counters["processor_ms"] = processor;
+  state.SetLabel(state.range(0) == 1 ? "blinking in software" : "steady");
 }
 
-BENCHMARK(IdleWaitForKey)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(IdleWaitForKey)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -38,7 +38,7 @@ Ending RunOnTerminal(Terminal& terminal, const OutputProfile& profile,
   Ending ending;
   try {
     terminal.EnterRawMode();
-    TerminalDevice device(terminal, profile.colourMode);
+    TerminalDevice device(terminal, profile);
     Console console(device, breakBehaviour);
     ending.status = RunBody(console, body, ending.failure);
     try {

@@ -21,8 +21,8 @@ SignalNotes Merged(SignalNotes first, const SignalNotes& second) {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(Terminal& terminal, ColourMode mode)
-    : terminal_(terminal), renderer_(OutputProfile{.colourMode = mode, .capabilities = {}}) {}
+TerminalDevice::TerminalDevice(Terminal& terminal, const OutputProfile& profile)
+    : terminal_(terminal), renderer_(profile), lastBlinkTick_(Clock::now()) {}
 
 TerminalDevice::~TerminalDevice() { Close(); }
 
@@ -36,6 +36,7 @@ void TerminalDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, boo
     bool arrived = ActOnSignals(breakPressed);
     ReadInput();
     ResolveLoneEscape();
+    AdvanceBlink();
     arrived = MoveEvents(keys, breakPressed) || arrived;
     if (arrived || !wait) return;
     terminal_.Wait(WaitTimeout());
@@ -79,6 +80,7 @@ void TerminalDevice::Draw(const Screen& screen) {
 }
 
 void TerminalDevice::Render(const Screen& screen, std::string& frame) {
+  renderer_.SetTerminalSize(size_.rows, size_.columns);
   if (TooSmall()) {
     renderer_.PresentTooSmall(size_.rows, size_.columns, frame);
   } else {
@@ -201,7 +203,26 @@ bool TerminalDevice::MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed) 
   return arrived;
 }
 
+// Blinking cells in software toggle on the wait's timeout, so a program at
+// a blinking prompt wakes a few times a second and one with nothing
+// blinking never does.
+void TerminalDevice::AdvanceBlink() {
+  Clock::time_point now = Clock::now();
+  std::string toggled;
+  renderer_.AdvanceBlinkClock(now - lastBlinkTick_, toggled);
+  lastBlinkTick_ = now;
+  Send(toggled);
+}
+
 std::optional<milliseconds> TerminalDevice::WaitTimeout() const {
+  std::optional<milliseconds> escape = EscapeTimeout();
+  std::optional<std::chrono::nanoseconds> blink = renderer_.UntilBlinkToggle();
+  if (!blink) return escape;
+  milliseconds toggle = std::chrono::ceil<milliseconds>(*blink);
+  return escape ? std::min(*escape, toggle) : toggle;
+}
+
+std::optional<milliseconds> TerminalDevice::EscapeTimeout() const {
   if (!decoder_.HasPending()) return std::nullopt;
   auto remaining = KeyDecoder::kEscapeTimeout - (Clock::now() - lastInput_);
   // Past the timeout with bytes still pending, only more input can help.

@@ -17,7 +17,7 @@ namespace console {
 
 class TerminalDevice : public Device {
  public:
-  TerminalDevice(Terminal& terminal, ColourMode mode);
+  TerminalDevice(Terminal& terminal, const OutputProfile& profile);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -27,8 +27,9 @@ class TerminalDevice : public Device {
   // SIGTERM, SIGHUP or SIGQUIT arrives while the terminal takes nothing.
   void Present(const Screen& screen) override;
   // Without `wait` it never blocks. With `wait` it blocks in poll() (no
-  // timeout unless a lone Escape waits for the rest of a sequence), so an
-  // idle program uses no processor time. Throws ProgramEnd with 128 plus
+  // timeout unless a lone Escape waits for the rest of a sequence, or a
+  // cell blinking in software is due to change), so an idle program uses
+  // no processor time. Throws ProgramEnd with 128 plus
   // the signal number on SIGTERM, SIGHUP, SIGQUIT or a hang-up.
   void Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) override;
   // Asks a terminal smaller than 80 x 25 to become 80 x 25.
@@ -58,7 +59,9 @@ class TerminalDevice : public Device {
   void ReadInput();
   void ResolveLoneEscape();
   bool MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed);
+  void AdvanceBlink();
   std::optional<std::chrono::milliseconds> WaitTimeout() const;
+  std::optional<std::chrono::milliseconds> EscapeTimeout() const;
 
   Terminal& terminal_;
   Renderer renderer_;
@@ -66,6 +69,7 @@ class TerminalDevice : public Device {
   std::optional<Screen> shown_;  // the last screen presented, for repaints
   TerminalSize size_;
   std::chrono::steady_clock::time_point lastInput_;
+  std::chrono::steady_clock::time_point lastBlinkTick_;
   bool started_ = false;
   bool closed_ = false;
   bool lost_ = false;  // the terminal is gone; nothing more is written

@@ -78,7 +78,7 @@ struct DeviceOnPty : ::testing::Test {
   }
   PtyPair pty;
   Terminal terminal{pty.Slave(), pty.Slave(), false};
-  TerminalDevice device{terminal, console::ColourMode::kAnsi16};
+  TerminalDevice device{terminal, console::OutputProfile{}};
   std::deque<KeyPress> keys;
   bool breakPressed = false;
 };
@@ -251,7 +251,7 @@ TEST(TerminalDevice, AStalledPresentEndsForSIGTERMAndClosesWithoutWaiting) {
   PtyPair pty(25, 80, false);
   Terminal terminal(pty.Slave(), pty.Slave(), false);
   terminal.EnterRawMode();
-  TerminalDevice device(terminal, console::ColourMode::kAnsi16);
+  TerminalDevice device(terminal, console::OutputProfile{});
   Screen screen;
   std::optional<int> status;
   auto start = std::chrono::steady_clock::now();
@@ -311,3 +311,41 @@ TEST_F(DeviceOnPty, HangUpEndsTheProgramInsteadOfSpinning) {
 }
 
 }  // namespace
+
+// ---- software blink on the real wait ------------------------------------
+
+TEST(TerminalDevice, CellsBlinkingInSoftwareToggleWhileTheWaitGoesOn) {
+  DefaultSignalActions();
+  PtyPair pty;
+  Terminal terminal(pty.Slave(), pty.Slave(), false);
+  terminal.EnterRawMode();
+  console::OutputProfile profile;
+  profile.blink = console::BlinkMode::kSoftware;
+  TerminalDevice device(terminal, profile);
+  Screen screen;
+  screen.SetCursorVisible(false);
+  screen.SetColour(16 + 14, 1);
+  screen.WriteText("*");
+  device.Present(screen);
+  std::string frame = pty.Received();
+
+  std::thread typist([&pty] {
+    std::this_thread::sleep_for(800ms);
+    pty.Type("k");
+  });
+  std::deque<KeyPress> keys;
+  bool breakPressed = false;
+  device.Collect(keys, breakPressed, true);
+  typist.join();
+  ASSERT_EQ(keys.size(), 1u);
+  // 800 ms hold three halves of the 457 ms cycle: off, on, off; no key is
+  // needed to wake the wait for them.
+  std::string toggles = pty.Received().substr(frame.size());
+  EXPECT_NE(toggles.find(' '), std::string::npos) << "the glyph went";
+  EXPECT_NE(toggles.find('*'), std::string::npos) << "and came back";
+  EXPECT_EQ(toggles.find("5m"), std::string::npos) << "never SGR 5";
+  testing_support::EmulatedTerminal shown(25, 80);
+  shown.Feed(frame + toggles);
+  EXPECT_EQ(shown.CellAt(1, 1).background, 1);
+  EXPECT_FALSE(shown.CellAt(1, 1).blink);
+}
