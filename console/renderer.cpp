@@ -419,11 +419,18 @@ void Renderer::ScrollRows(int shift, std::string& out) {
   // right of the picture move too, and the pen is reset first so that the
   // blanks scrolled in there stay default ones. On a terminal exactly as
   // wide as the picture the rows come in blank in the pen's background
-  // where erases take it, so the one the last row needs is set instead.
-  const Cell& bottom = Target(kRows, kColumns);
-  bool blankInBackground = profile_.capabilities.bce && terminalColumns_ == kColumns;
+  // where erases take it, so where they are to be mostly blank, their
+  // background is set instead.
+  std::array<int, 8> blanks{};
+  for (auto look = target_.end() - shift * kColumns; look != target_.end(); ++look) {
+    if (look->glyph == kBlank) ++blanks[look->colour.background];
+  }
+  auto most = std::max_element(blanks.begin(), blanks.end());
+  bool blankInBackground =
+      profile_.capabilities.bce && terminalColumns_ == kColumns && *most * 2 >= shift * kColumns;
   if (blankInBackground) {
-    SetPenFor(Cell{kBlank, Colour{0, false, bottom.colour.background}}, kRows, 0, out);
+    auto background = static_cast<std::uint8_t>(most - blanks.begin());
+    SetPenFor(Cell{kBlank, Colour{0, false, background}}, kRows - shift + 1, 0, out);
   } else {
     out += kResetAttributes;
     pen_.reset();
