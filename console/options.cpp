@@ -17,6 +17,10 @@ constexpr std::string_view kHelp =
     "  --cp437                     code page 437 bytes and BBS colours, for a\n"
     "                              terminal that shows code page 437; keys are\n"
     "                              read as code page 437 too\n"
+    "  --door FILE                 run as a BBS door for the caller that the\n"
+    "                              DOOR32.SYS drop file FILE describes: on its\n"
+    "                              socket, or on standard input and output, in\n"
+    "                              code page 437 and BBS colours\n"
     "  --help                      show this text and exit\n"
     "  --version                   show the version and exit\n";
 
@@ -51,7 +55,8 @@ std::string Apply(std::string_view text, ProgramOptions& options) {
   Argument argument = Split(text);
   std::string_view name = argument.name;
   auto quoted = [&] { return "'" + std::string(text) + "'"; };
-  bool takesValue = name == "--colours" || name == "--colors" || name == "--blink";
+  bool takesValue =
+      name == "--colours" || name == "--colors" || name == "--blink" || name == "--door";
   if (takesValue && !argument.value) return "option " + quoted() + " needs a value";
   if (!takesValue && argument.value && name.starts_with("--")) {
     return "option '" + std::string(name) + "' takes no value";
@@ -66,6 +71,9 @@ std::string Apply(std::string_view text, ProgramOptions& options) {
     std::optional<ColourChoice> choice = ColourValue(*argument.value);
     if (!choice) return "unknown colours in " + quoted() + " (auto, 16 or 24bit)";
     options.profile.colours = *choice;
+  } else if (name == "--door") {
+    if (argument.value->empty()) return "option '--door' needs a drop file";
+    options.doorFile = *argument.value;
   } else if (name == "--blink") {
     std::optional<BlinkChoice> choice = BlinkValue(*argument.value);
     if (!choice) return "unknown blink in " + quoted() + " (auto, terminal or soft)";
@@ -83,7 +91,10 @@ std::string Apply(std::string_view text, ProgramOptions& options) {
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   for (int index = 1; index < argc; ++index) {
-    line.error = Apply(argv[index], line.options);
+    std::string argument = argv[index];
+    // The drop file may also follow as an argument of its own.
+    if (argument == "--door" && index + 1 < argc) argument += "=" + std::string(argv[++index]);
+    line.error = Apply(argument, line.options);
     if (!line.error.empty()) return line;
   }
   // Code page 437 terminals understand only the 16 colours in BBS form.

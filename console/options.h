@@ -12,7 +12,9 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   ProfileOptions profile;
-  // Options that choose a device other than the terminal go here.
+  // A DOOR32.SYS drop file: run as a BBS door for the caller it describes
+  // instead of on the terminal. Empty for a terminal run.
+  std::string doorFile;
   bool operator==(const ProgramOptions&) const = default;
 };
 

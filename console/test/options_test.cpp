@@ -23,6 +23,12 @@ ProgramOptions Options(bool cp437, BlinkChoice blink, ColourChoice colours) {
   return options;
 }
 
+ProgramOptions Door(const char* dropFile) {
+  ProgramOptions options;
+  options.doorFile = dropFile;
+  return options;
+}
+
 TEST(OptionsTest, GoodCommandLines) {
   ProgramOptions help;
   help.help = true;
@@ -45,6 +51,10 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--colors=24bit", "--colours=auto"}, ProgramOptions{}},
       {{"--cp437", "--colours=16", "--blink=soft"},
        Options(true, BlinkChoice::kSoftware, ColourChoice::k16)},
+      {{"--door", "/bbs/node1/door32.sys"}, Door("/bbs/node1/door32.sys")},
+      {{"--door=door32.sys"}, Door("door32.sys")},
+      {{"--door", "--help"}, Door("--help")},
+      {{"--door", "a", "--door", "b"}, Door("b")},
   };
   for (const Case& c : cases) {
     console::CommandLine line = Parse(c.arguments);
@@ -73,6 +83,9 @@ TEST(OptionsTest, BadCommandLinesNameTheirFault) {
       {{"--cp437=yes"}, "'--cp437' takes no value"},
       {{"--help=all"}, "'--help' takes no value"},
       {{"--cp437", "--colours=24bit"}, "cannot go with --colours=24bit"},
+      {{"--door"}, "'--door' needs a value"},
+      {{"--door="}, "'--door' needs a drop file"},
+      {{"--door", ""}, "'--door' needs a drop file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inError);
@@ -84,7 +97,7 @@ TEST(OptionsTest, BadCommandLinesNameTheirFault) {
 TEST(OptionsTest, HelpListsEveryOption) {
   std::string_view help = console::OptionsHelp();
   for (const char* option : {"--colours=auto|16|24bit", "--blink=auto|terminal|soft", "--cp437",
-                             "--help", "--version"}) {
+                             "--door FILE", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
   }
 }
