@@ -1,0 +1,184 @@
+#include "door_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
+#include "console.h"
+#include "write_all.h"
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::string_view kTimeUpLine = "Your time on the board is up.";
+
+[[noreturn]] void ThrowSystemError(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+}  // namespace
+
+OutputProfile DoorDevice::CallerProfile() {
+  OutputProfile profile;
+  profile.encoding = Encoding::kCp437;
+  profile.blink = BlinkMode::kTerminal;
+  return profile;
+}
+
+DoorDevice::DoorDevice(DoorLink link, milliseconds timeLimit, int timeUpStatus)
+    : signals_(timeLimit),
+      link_(link),
+      outputFlags_(fcntl(link.outputFd, F_GETFL)),
+      timeUpStatus_(timeUpStatus),
+      renderer_(CallerProfile()),
+      decoder_(InputEncoding::kCp437) {
+  if (outputFlags_ < 0) ThrowSystemError("cannot read the connection's file status flags");
+  signals_.RestoreOnCrash(link_.outputFd, outputFlags_);
+  // Output that waits, waits in poll(), where the time limit and the
+  // terminating signals end it.
+  if (fcntl(link_.outputFd, F_SETFL, outputFlags_ | O_NONBLOCK) != 0) {
+    ThrowSystemError("cannot make the connection non-blocking");
+  }
+}
+
+DoorDevice::~DoorDevice() {
+  Close();
+  // The board goes on with the connection after the door.
+  fcntl(link_.outputFd, F_SETFL, outputFlags_);
+}
+
+void DoorDevice::Present(const Screen& screen) {
+  shown_ = screen;
+  if (!started_) Start();
+  std::string frame;
+  renderer_.Present(screen, frame);
+  SendData(frame);
+}
+
+void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
+  for (;;) {
+    if (lost_) End(kHangUpStatus, "");
+    bool arrived = ActOnSignals(breakPressed);
+    ReadInput();
+    ResolveLoneEscape();
+    arrived = MoveEvents(keys, breakPressed) || arrived;
+    if (arrived || !wait) return;
+    Wait();
+  }
+}
+
+void DoorDevice::Close() {
+  if (closed_) return;
+  closed_ = true;
+  std::string out;
+  if (started_ && shown_) renderer_.Finish(*shown_, out);
+  if (!lastLine_.empty()) out += "\r\n" + lastLine_ + "\r\n";
+  SendData(out);
+}
+
+void DoorDevice::Start() {
+  started_ = true;
+  SendRaw(telnet_.Greeting());
+  std::string frame;
+  renderer_.Start(frame);
+  SendData(frame);
+}
+
+void DoorDevice::SendData(std::string_view bytes) { SendRaw(TelnetEscaped(bytes)); }
+
+void DoorDevice::SendRaw(std::string_view bytes) {
+  if (bytes.empty() || lost_) return;
+  auto giveUp = [this] { return ending_ || signals_.EndAsked(); };
+  // Given up, the rest is dropped: the program is about to end.
+  if (WriteAll(link_.outputFd, bytes, signals_.WakeFd(), giveUp) == WriteOutcome::kFailed) {
+    lost_ = true;
+  }
+}
+
+bool DoorDevice::ActOnSignals(bool& breakPressed) {
+  DoorSignals::Notes notes = signals_.Take();
+  if (notes.endSignal != 0) {
+    endSignal_ = notes.endSignal;
+    End(128 + notes.endSignal, "");
+  }
+  if (notes.timeUp) End(timeUpStatus_, kTimeUpLine);
+  if (notes.breakKey) breakPressed = true;
+  return notes.breakKey;
+}
+
+void DoorDevice::ReadInput() {
+  // Bounded, so that a flood of input cannot keep the program from drawing.
+  constexpr std::size_t kMostPerCall = 1 << 16;
+  char chunk[4096];
+  std::string bytes;
+  while (bytes.size() < kMostPerCall) {
+    pollfd readable{link_.inputFd, POLLIN, 0};
+    int ready = poll(&readable, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) break;
+    ssize_t got = ready > 0 ? read(link_.inputFd, chunk, sizeof chunk) : -1;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // End of input, a reset or an error: the caller has hung up.
+    if (got <= 0) {
+      lost_ = true;
+      End(kHangUpStatus, "");
+    }
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  if (bytes.empty()) return;
+  std::string data, replies;
+  telnet_.Feed(bytes, data, replies);
+  SendRaw(replies);
+  decoder_.Feed(data);
+  lastInput_ = Clock::now();
+}
+
+void DoorDevice::ResolveLoneEscape() {
+  if (!decoder_.HasPending()) return;
+  auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - lastInput_);
+  if (elapsed >= KeyDecoder::kEscapeTimeout) decoder_.Tick(elapsed);
+}
+
+bool DoorDevice::MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed) {
+  bool arrived = false;
+  for (const KeyEvent& event : decoder_.Take()) {
+    if (event.kind == KeyEvent::Kind::kBreak) {
+      breakPressed = true;
+    } else {
+      keys.push_back(event.press);
+    }
+    arrived = true;
+  }
+  return arrived;
+}
+
+void DoorDevice::Wait() {
+  // A write that waited may have drained the wake-ups of signals noted
+  // since the last look; their flags still stand.
+  if (signals_.AnyNoted()) return;
+  int timeout = -1;
+  auto remaining = KeyDecoder::kEscapeTimeout - (Clock::now() - lastInput_);
+  // Past the Escape timeout with bytes still pending, only more input helps.
+  if (decoder_.HasPending() && remaining > Clock::duration::zero()) {
+    timeout = static_cast<int>(std::chrono::ceil<milliseconds>(remaining).count());
+  }
+  pollfd watched[2] = {{link_.inputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
+  // EINTR needs nothing: the caller looks at the input and signals anyway.
+  poll(watched, 2, timeout);
+}
+
+void DoorDevice::End(int status, std::string_view lineToCaller) {
+  ending_ = true;
+  lastLine_ = lineToCaller;
+  throw ProgramEnd(status);
+}
+
+}  // namespace console

@@ -1,0 +1,95 @@
+#pragma once
+// The console device for a BBS door: the caller's connection (the socket
+// the board handed over, or standard input and output) in place of a
+// terminal. There is no termios and no size to ask: the caller's terminal
+// is an 80 x 25 ANSI terminal in code page 437, which is what the picture
+// is drawn for. Telnet runs on the connection whichever it is: incoming
+// commands are consumed and answered, outgoing bytes escaped. The caller's
+// time on the board is a limit: when it runs out, or the caller hangs up,
+// the program ends. Idle waiting is a poll() without a timeout; the time
+// limit arrives as a timer signal through the same wake-up pipe as the
+// terminating signals, so a write to a caller who reads nothing ends at
+// the limit at the latest.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device.h"
+#include "door_signals.h"
+#include "key_decoder.h"
+#include "profile.h"
+#include "renderer.h"
+#include "telnet.h"
+
+namespace console {
+
+struct DoorLink {
+  int inputFd = 0;
+  int outputFd = 1;
+};
+
+class DoorDevice : public Device {
+ public:
+  // Exit status of a program whose caller hung up.
+  static constexpr int kHangUpStatus = 1;
+
+  // The code page 437 profile a BBS terminal gets: raw code page 437 bytes,
+  // ANSI-BBS colours, SGR 5 for blink, only the sequences every such
+  // terminal knows.
+  static OutputProfile CallerProfile();
+
+  // Takes over `link` (it stays open; its file status flags are restored
+  // at the end) and the signals a door answers to. After `timeLimit` the
+  // next wait ends the program with `timeUpStatus`.
+  DoorDevice(DoorLink link, std::chrono::milliseconds timeLimit, int timeUpStatus);
+  ~DoorDevice() override;
+  DoorDevice(const DoorDevice&) = delete;
+  DoorDevice& operator=(const DoorDevice&) = delete;
+
+  void Present(const Screen& screen) override;
+  // Throws ProgramEnd with kHangUpStatus when the caller has hung up, with
+  // `timeUpStatus` when the time limit has run out, and with 128 plus the
+  // signal number for SIGTERM, SIGHUP or SIGQUIT (see EndSignal). SIGINT
+  // and the caller's Ctrl-C are the break key.
+  void Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) override;
+  // Leaves the last picture with attributes reset, autowrap on and the
+  // cursor at the program's cursor, then the line that says why the
+  // program ended early, if it did. Safe to call twice.
+  void Close();
+
+  // The terminating signal the program ended by; 0 for none.
+  int EndSignal() const { return endSignal_; }
+
+ private:
+  void Start();
+  // Picture bytes, escaped for telnet.
+  void SendData(std::string_view bytes);
+  // Telnet commands, as they are.
+  void SendRaw(std::string_view bytes);
+  // True when a break arrived.
+  bool ActOnSignals(bool& breakPressed);
+  void ReadInput();
+  void ResolveLoneEscape();
+  bool MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed);
+  void Wait();
+  [[noreturn]] void End(int status, std::string_view lineToCaller);
+
+  DoorSignals signals_;
+  DoorLink link_;
+  int outputFlags_;
+  int timeUpStatus_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  TelnetFilter telnet_;
+  std::optional<Screen> shown_;
+  std::chrono::steady_clock::time_point lastInput_;
+  std::string lastLine_;  // said to the caller after the last picture
+  int endSignal_ = 0;
+  bool ending_ = false;  // the program is ending: writes no longer wait
+  bool started_ = false;
+  bool closed_ = false;
+  bool lost_ = false;  // the caller is gone; nothing more is written
+};
+
+}  // namespace console

@@ -1,0 +1,24 @@
+#pragma once
+// Runs a program body as a BBS door for the caller a DOOR32.SYS drop file
+// describes.
+#include <functional>
+#include <string>
+
+#include "console.h"
+
+namespace console {
+
+// Reads the drop file, checks the connection it names (the inherited
+// socket must be an open, connected stream socket; standard input and
+// output otherwise) and runs `body` on a Console whose device is that
+// connection, for the minutes the file gives. Returns the exit status:
+// the body's ProgramEnd status, 0 when it returns; when the time is up,
+// the status a break gives; 1 when the caller hung up; 2 with one line on
+// standard error (and, with a caller connected, a short line to the
+// caller) when the drop file or the connection cannot be used. SIGTERM,
+// SIGHUP and SIGQUIT end the program by that signal once the body has
+// unwound.
+int RunDoor(const char* programName, const std::string& dropFilePath, BreakBehaviour breakBehaviour,
+            const std::function<void(Console&)>& body);
+
+}  // namespace console

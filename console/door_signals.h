@@ -1,0 +1,53 @@
+#pragma once
+// The signals a door answers to, noted by handlers that only set flags and
+// write to a wake-up pipe, so that every wait (for input, or for room to
+// write) can be a poll() that they end:
+//   SIGINT                     the break key, as on a terminal
+//   SIGTERM, SIGHUP, SIGQUIT   the board ends the door: the program ends
+//   SIGALRM                    the caller's time is up (an interval timer)
+//   SIGPIPE, SIGXFSZ           ignored: a write to a caller who hung up
+//                              fails with EPIPE, a file-size limit with EFBIG
+// A crash restores the connection's file status flags (the board shares
+// the connection and expects it as it was) before the signal ends the
+// program. One DoorSignals at a time; the destructor puts everything back.
+#include <array>
+#include <chrono>
+#include <csignal>
+
+namespace console {
+
+class DoorSignals {
+ public:
+  struct Notes {
+    bool breakKey = false;
+    bool timeUp = false;
+    int endSignal = 0;  // SIGTERM, SIGHUP or SIGQUIT; 0 for none
+  };
+
+  // Installs the handlers and starts the timer; a limit of zero or less is
+  // up at once.
+  explicit DoorSignals(std::chrono::milliseconds timeLimit);
+  ~DoorSignals();
+  DoorSignals(const DoorSignals&) = delete;
+  DoorSignals& operator=(const DoorSignals&) = delete;
+
+  // Readable whenever a signal has been noted since the last Take.
+  int WakeFd() const { return wakeRead_; }
+  Notes Take();
+  // Whether the time limit or a terminating signal asks the program to end;
+  // leaves the notes in place.
+  bool EndAsked() const;
+  // Whether anything at all has been noted and not taken.
+  bool AnyNoted() const;
+  // What a crash sets `fd`'s file status flags back to.
+  void RestoreOnCrash(int fd, int flags);
+
+ private:
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  // SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM; SIGPIPE, SIGXFSZ; SIGSEGV,
+  // SIGABRT, SIGBUS, SIGFPE.
+  std::array<struct sigaction, 11> previousActions_{};
+};
+
+}  // namespace console

@@ -1,0 +1,86 @@
+#pragma once
+// Plays a BBS caller against a program run as a door: the test starts the
+// program with a DOOR32.SYS drop file, holds the caller's end of the
+// connection (a socket pair, or the pipes of standard I/O), answers the
+// door's telnet negotiation as a telnet client does, and shows what comes
+// back on a code page 437 ANSI terminal: the bytes are read as code page
+// 437 and fed to the terminal emulator.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emulated_terminal.h"
+
+namespace testing_support {
+
+enum class DoorConnection { kSocket, kStandardIo };
+
+struct DoorRun {
+  std::string program;           // the binary; "--door <drop file>" is added
+  std::string workingDirectory;  // the node's folder: the drop file goes here
+  DoorConnection connection = DoorConnection::kSocket;
+  long minutesLeft = 30;
+  int emulation = 1;  // ANSI
+  // The drop file is written as door32.sys; this is the name the program
+  // is given, and this text replaces the one made from the fields above.
+  std::string dropFileName = "door32.sys";
+  std::optional<std::string> dropFileText;
+};
+
+// The descriptor number the board hands the socket over on.
+inline constexpr int kDoorHandle = 7;
+
+class DoorCaller {
+ public:
+  explicit DoorCaller(const DoorRun& run);
+  ~DoorCaller();  // ends the program if it still runs
+  DoorCaller(const DoorCaller&) = delete;
+  DoorCaller& operator=(const DoorCaller&) = delete;
+
+  // Sends bytes as the caller's terminal does (telnet already applied).
+  void Type(std::string_view bytes);
+  // Reads until `done()` holds or `timeout` passes; returns whether it held.
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // The caller's side goes away.
+  void HangUp();
+  // The exit status, or 128 + signal number; nullopt if still running.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  ShownCell CellAt(int row, int column) const { return terminal_.CellAt(row, column); }
+  std::string ScreenText() const;
+  // The data bytes received (code page 437, telnet commands removed).
+  const std::string& Received() const { return received_; }
+  // The telnet commands the door sent, as they came.
+  const std::string& Commands() const { return commands_; }
+  std::string ErrorOutput();
+  // The board's own copy of the door's connection (socket runs only).
+  int BoardEnd() const { return boardEnd_; }
+
+ private:
+  void Pump(std::chrono::milliseconds timeout);
+  void Take(std::string_view bytes);
+  void Answer(unsigned char verb, unsigned char option);
+  void Reap();
+
+  EmulatedTerminal terminal_;
+  pid_t pid_ = -1;
+  std::optional<int> exitStatus_;
+  int toDoor_ = -1;
+  int fromDoor_ = -1;
+  int boardEnd_ = -1;
+  int errors_ = -1;
+  std::string errorText_;
+  std::string received_;
+  std::string commands_;
+  // Telnet state of the caller's client.
+  enum class State { kData, kAfterCr, kCommand, kOption, kSub, kSubCommand } state_ = State::kData;
+  unsigned char verb_ = 0;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,312 @@
+// Both programs run as BBS doors, the test playing the caller: a drop file,
+// the caller's socket or standard I/O, telnet, code page 437 on the wire.
+// At every wait for the caller's keys, what the caller's terminal shows is
+// checked cell for cell against the program's virtual screen at the same
+// point (the same keys given to the program on a scripted device).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "application_flow.h"
+#include "console.h"
+#include "cp437.h"
+#include "door_caller.h"
+#include "pieces.h"
+#include "pty_harness.h"
+#include "reader.h"
+#include "renderer.h"
+#include "screen_reading.h"
+#include "scripted_device.h"
+
+namespace {
+
+using console::KeyPress;
+using console::Screen;
+using testing_support::DoorCaller;
+using testing_support::DoorConnection;
+using testing_support::DoorRun;
+using testing_support::ScriptedDevice;
+using namespace std::chrono_literals;
+
+const std::string kCrNul("\r\0", 2);
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "door-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string Path() const { return path_.string(); }
+  std::string Read(const std::string& name) const {
+    std::ifstream file(path_ / name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  bool Has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+DoorRun RunOf(const char* program, const TempFolder& node,
+              DoorConnection connection = DoorConnection::kSocket) {
+  DoorRun run;
+  run.program = testing_support::ProgramPath(program);
+  run.workingDirectory = node.Path();
+  run.connection = connection;
+  return run;
+}
+
+// One wait's worth of input: the bytes the caller's terminal sends, and the
+// same keys as the program reads them.
+struct Step {
+  std::string bytes;
+  std::vector<KeyPress> presses;
+};
+
+Step Text(const std::string& typed, const std::string& enter) {
+  std::vector<KeyPress> presses;
+  for (char c : typed) presses.push_back(testing_support::Char(c));
+  presses.push_back(testing_support::kEnter);
+  return {typed + enter, presses};
+}
+Step Key(char key) { return {std::string(1, key), {testing_support::Char(key)}}; }
+
+struct Program {
+  const char* name;
+  console::BreakBehaviour breakBehaviour;
+  // Runs the program's body; `folder` is where appgen writes its form.
+  void (*body)(console::Console&, const std::string& folder);
+};
+
+void Appgen(console::Console& console, const std::string& folder) {
+  appgen::RunAppgen(console, folder);
+}
+void Litview(console::Console& console, const std::string&) {
+  litview::RunReader(console, litview::TheCollection());
+}
+
+const Program kAppgen{"QOR_APPGEN", console::BreakBehaviour::kEndAtNextKey, Appgen};
+const Program kLitview{"QOR_LITVIEW", console::BreakBehaviour::kCaretAtNextOperation, Litview};
+
+// The virtual screen with the keys of the first `count` steps given: the
+// picture at the wait for the next one, or the last picture once the
+// program has ended.
+Screen VirtualScreen(const Program& program, const std::vector<Step>& steps, std::size_t count,
+                     const std::string& folder) {
+  ScriptedDevice device;
+  for (std::size_t i = 0; i < count; ++i) device.Then(steps[i].presses);
+  console::Console console(device, program.breakBehaviour);
+  try {
+    program.body(console, folder);
+  } catch (const testing_support::ScriptExhausted&) {
+    return device.lastPresented;
+  } catch (const console::ProgramEnd&) {
+  }
+  console.Finish();
+  return device.lastPresented;
+}
+
+// What the caller sees in a cell is `want`: on a code page 437 ANSI
+// terminal a control code shows as its look-alike and a bright foreground
+// as bold with the colour's low half; a blank shows only its background,
+// a steady full block only its foreground.
+bool ShowsOnBbsTerminal(const testing_support::ShownCell& shown, const console::Cell& want) {
+  std::uint8_t glyph = console::Cp437LookAlike(want.glyph);
+  bool steadyBlock = glyph == 0xDB && !want.colour.blink;
+  if (!steadyBlock && shown.background != want.colour.background) return false;
+  if (console::ShowsBlank(glyph)) return shown.glyph == " ";
+  int foreground = want.colour.foreground;
+  return shown.glyph == console::Cp437Utf8(glyph) && shown.foreground == (foreground & 7) &&
+         shown.bold == (foreground >= 8) && shown.blink == want.colour.blink;
+}
+
+::testing::AssertionResult SameCells(const DoorCaller& caller, const Screen& expected) {
+  return testing_support::SameRows(caller, expected, [&](int row, int column) {
+    return ShowsOnBbsTerminal(caller.CellAt(row, column), expected.At(row, column));
+  });
+}
+
+// Types each step once the caller sees the picture the program shows while
+// waiting for it, then checks the last picture; returns the exit status.
+std::optional<int> PlayTheCaller(DoorCaller& caller, const Program& program,
+                                 const std::vector<Step>& steps, const std::string& folder) {
+  for (std::size_t count = 0; count <= steps.size(); ++count) {
+    Screen expected = VirtualScreen(program, steps, count, folder);
+    bool shown = caller.WaitUntil([&] { return bool(SameCells(caller, expected)); });
+    EXPECT_TRUE(shown) << "before step " << count << "\n" << SameCells(caller, expected).message();
+    if (!shown) return std::nullopt;
+    if (count < steps.size()) caller.Type(steps[count].bytes);
+  }
+  return caller.WaitExit();
+}
+
+// A whole Courier application: the start key, Down and Enter in the menu,
+// eight answers with Enter as each client sends it (CR NUL, CR LF, a lone
+// CR), code page 437 letters and a 0xFF typed as telnet doubles it, the
+// page keys and the five closing keys.
+std::vector<Step> CourierRun() {
+  std::vector<Step> steps = {
+      Key(' '), {"\x1b[B", {testing_support::kDown}}, {kCrNul, {testing_support::kEnter}}};
+  const std::string answers[] = {"Smith, John",
+                                 "Caf\x82",
+                                 "a2",
+                                 "a3",
+                                 "\xff"
+                                 "b4",
+                                 "b5",
+                                 "b6",
+                                 "b7"};
+  const std::string enters[] = {kCrNul, "\r\n", "\r"};
+  for (int n = 0; n < 8; ++n) {
+    if (n == 4) steps.push_back(Key(' '));
+    Step step = Text(answers[n], enters[n % 3]);
+    // What the caller's client sends for a typed 0xFF.
+    if (answers[n][0] == '\xff') step.bytes.insert(0, 1, '\xff');
+    steps.push_back(step);
+  }
+  for (char key : std::string("12345")) steps.push_back(Key(key));
+  return steps;
+}
+
+class DoorE2e : public ::testing::TestWithParam<DoorConnection> {};
+
+TEST_P(DoorE2e, AppgenWholeRunAsTheCallerSeesItAndTheFormByteForByte) {
+  TempFolder node, expectedForm;
+  DoorRun run = RunOf("QOR_APPGEN", node, GetParam());
+  DoorCaller caller(run);
+  std::vector<Step> steps = CourierRun();
+  EXPECT_EQ(PlayTheCaller(caller, kAppgen, steps, expectedForm.Path()), 0);
+
+  VirtualScreen(kAppgen, steps, steps.size(), expectedForm.Path());
+  std::string form = node.Read("qor-app.CUR");
+  EXPECT_EQ(form, expectedForm.Read("qor-app.CUR"));
+  EXPECT_NE(form.find("Caf\x82\r\n"), std::string::npos);
+  EXPECT_NE(form.find("\xff"
+                      "b4\r\n"),
+            std::string::npos);
+  // The client was asked for character mode.
+  EXPECT_EQ(caller.Commands().substr(0, 12),
+            std::string("\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00", 12));
+  EXPECT_EQ(caller.ErrorOutput(), "");
+}
+
+TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
+  TempFolder node;
+  DoorRun run = RunOf("QOR_LITVIEW", node, GetParam());
+  DoorCaller caller(run);
+  std::vector<Step> steps = {
+      {"5" + kCrNul, {testing_support::Char('5'), testing_support::kEnter}},
+      {"\x1b[A", {testing_support::kUp}},
+      Key('x'),
+      {"7\r\n", {testing_support::Char('7'), testing_support::kEnter}},
+      Key('x'),
+  };
+  EXPECT_EQ(PlayTheCaller(caller, kLitview, steps, node.Path()), 0);
+  EXPECT_EQ(caller.ErrorOutput(), "");
+}
+
+// A caller who hangs up in the middle of an answer ends the run at once:
+// exit status 1, the form created at the choice of kind still empty, and
+// the board's connection left as it was.
+TEST_P(DoorE2e, AHangUpInTheMiddleOfAnAnswerEndsTheRunAtOnce) {
+  TempFolder node, virtualNode;
+  DoorRun run = RunOf("QOR_APPGEN", node, GetParam());
+  DoorCaller caller(run);
+  std::vector<Step> steps = {
+      Key(' '),
+      {kCrNul, {testing_support::kEnter}},
+      {"hal",
+       {testing_support::Char('h'), testing_support::Char('a'), testing_support::Char('l')}}};
+  for (std::size_t count = 0; count <= steps.size(); ++count) {
+    Screen expected = VirtualScreen(kAppgen, steps, count, virtualNode.Path());
+    ASSERT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }))
+        << SameCells(caller, expected).message();
+    if (count < steps.size()) caller.Type(steps[count].bytes);
+  }
+  caller.HangUp();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(caller.WaitExit(2s), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(node.Read("qor-app.art"), "");
+  if (caller.BoardEnd() >= 0) {
+    EXPECT_EQ(fcntl(caller.BoardEnd(), F_GETFL) & O_NONBLOCK, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, DoorE2e,
+                         ::testing::Values(DoorConnection::kSocket, DoorConnection::kStandardIo),
+                         [](const auto& instance) {
+                           return instance.param == DoorConnection::kSocket ? "Socket"
+                                                                            : "StandardIo";
+                         });
+
+// With no minutes left the first wait ends the program as a break does,
+// after one line to the caller.
+TEST(DoorTimeLimit, NoMinutesLeftEndsAtTheFirstWaitWithTheBreaksStatus) {
+  for (const Program* program : {&kAppgen, &kLitview}) {
+    SCOPED_TRACE(program->name);
+    TempFolder node;
+    DoorRun run = RunOf(program->name, node);
+    run.minutesLeft = 0;
+    DoorCaller caller(run);
+    EXPECT_EQ(caller.WaitExit(), program == &kAppgen ? 0 : console::Console::kBreakExitStatus);
+    const std::string said = "\r\nYour time on the board is up.\r\n";
+    const std::string& received = caller.Received();
+    ASSERT_GE(received.size(), said.size());
+    EXPECT_EQ(received.substr(received.size() - said.size()), said);
+  }
+}
+
+TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
+  auto lines = [](const std::string& commType, const std::string& handle,
+                  const std::string& emulation) {
+    return commType + "\r\n" + handle + "\r\n0\r\nB\r\n1\r\nR\r\nA\r\n1\r\n9\r\n" + emulation +
+           "\r\n1\r\n";
+  };
+  const std::string handle = std::to_string(testing_support::kDoorHandle);
+  struct Case {
+    std::string dropFileName;
+    std::optional<std::string> text;
+    std::string error;
+    std::string toCaller;
+  } cases[] = {
+      {"nodoor.sys", std::nullopt,
+       "appgen: nodoor.sys: cannot be read: No such file or directory\n", ""},
+      {"door32.sys", lines("2", handle, "0"),
+       "appgen: door32.sys: emulation 0 is not ANSI (1); this door needs an ANSI terminal\n",
+       "Sorry, this door needs an ANSI terminal.\r\n"},
+      {"door32.sys", lines("2", "0", "1"),
+       "appgen: door32.sys: line 2 (comm handle): descriptor 0 is not a socket\n", ""},
+      {"door32.sys", lines("2", "9", "1"),
+       "appgen: door32.sys: line 2 (comm handle): descriptor 9 is not open\n", ""},
+      {"door32.sys", lines("1", "1", "1"),
+       "appgen: door32.sys: comm type 1 (serial) is not supported; a door runs on a telnet "
+       "socket (2) or on standard input and output (0)\n",
+       ""},
+      {"door32.sys", "2\r\n" + handle + "\r\n",
+       "appgen: door32.sys: has 2 lines; a DOOR32.SYS drop file has 11\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    TempFolder node;
+    DoorRun run = RunOf("QOR_APPGEN", node);
+    run.dropFileName = c.dropFileName;
+    run.dropFileText = c.text;
+    DoorCaller caller(run);
+    EXPECT_EQ(caller.WaitExit(), 2);
+    EXPECT_EQ(caller.ErrorOutput(), c.error);
+    EXPECT_EQ(caller.Received(), c.toCaller);
+    EXPECT_FALSE(node.Has("qor-app.art"));
+  }
+}
+
+}  // namespace
