@@ -14,7 +14,6 @@
 namespace console {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::string_view kTimeUpLine = "Your time on the board is up.";
@@ -38,7 +37,7 @@ DoorDevice::DoorDevice(DoorLink link, milliseconds timeLimit, int timeUpStatus)
       outputFlags_(fcntl(link.outputFd, F_GETFL)),
       timeUpStatus_(timeUpStatus),
       renderer_(CallerProfile()),
-      decoder_(InputEncoding::kCp437) {
+      keys_(InputEncoding::kCp437) {
   if (outputFlags_ < 0) ThrowSystemError("cannot read the connection's file status flags");
   signals_.RestoreOnCrash(link_.outputFd, outputFlags_);
   // Output that waits, waits in poll(), where the time limit and the
@@ -67,8 +66,7 @@ void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wa
     if (lost_) End(kHangUpStatus, "");
     bool arrived = ActOnSignals(breakPressed);
     ReadInput();
-    ResolveLoneEscape();
-    arrived = MoveEvents(keys, breakPressed) || arrived;
+    arrived = keys_.MoveInto(keys, breakPressed) || arrived;
     if (arrived || !wait) return;
     Wait();
   }
@@ -137,42 +135,17 @@ void DoorDevice::ReadInput() {
   std::string data, replies;
   telnet_.Feed(bytes, data, replies);
   SendRaw(replies);
-  decoder_.Feed(data);
-  lastInput_ = Clock::now();
-}
-
-void DoorDevice::ResolveLoneEscape() {
-  if (!decoder_.HasPending()) return;
-  auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - lastInput_);
-  if (elapsed >= KeyDecoder::kEscapeTimeout) decoder_.Tick(elapsed);
-}
-
-bool DoorDevice::MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed) {
-  bool arrived = false;
-  for (const KeyEvent& event : decoder_.Take()) {
-    if (event.kind == KeyEvent::Kind::kBreak) {
-      breakPressed = true;
-    } else {
-      keys.push_back(event.press);
-    }
-    arrived = true;
-  }
-  return arrived;
+  keys_.Feed(data);
 }
 
 void DoorDevice::Wait() {
   // A write that waited may have drained the wake-ups of signals noted
   // since the last look; their flags still stand.
   if (signals_.AnyNoted()) return;
-  int timeout = -1;
-  auto remaining = KeyDecoder::kEscapeTimeout - (Clock::now() - lastInput_);
-  // Past the Escape timeout with bytes still pending, only more input helps.
-  if (decoder_.HasPending() && remaining > Clock::duration::zero()) {
-    timeout = static_cast<int>(std::chrono::ceil<milliseconds>(remaining).count());
-  }
+  std::optional<milliseconds> timeout = keys_.WaitTimeout();
   pollfd watched[2] = {{link_.inputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
   // EINTR needs nothing: the caller looks at the input and signals anyway.
-  poll(watched, 2, timeout);
+  poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
 }
 
 void DoorDevice::End(int status, std::string_view lineToCaller) {

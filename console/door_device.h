@@ -17,7 +17,7 @@
 
 #include "device.h"
 #include "door_signals.h"
-#include "key_decoder.h"
+#include "key_input.h"
 #include "profile.h"
 #include "renderer.h"
 #include "telnet.h"
@@ -70,8 +70,6 @@ class DoorDevice : public Device {
   // True when a break arrived.
   bool ActOnSignals(bool& breakPressed);
   void ReadInput();
-  void ResolveLoneEscape();
-  bool MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed);
   void Wait();
   [[noreturn]] void End(int status, std::string_view lineToCaller);
 
@@ -80,10 +78,9 @@ class DoorDevice : public Device {
   int outputFlags_;
   int timeUpStatus_;
   Renderer renderer_;
-  KeyDecoder decoder_;
+  KeyInput keys_;
   TelnetFilter telnet_;
   std::optional<Screen> shown_;
-  std::chrono::steady_clock::time_point lastInput_;
   std::string lastLine_;  // said to the caller after the last picture
   int endSignal_ = 0;
   bool ending_ = false;  // the program is ending: writes no longer wait

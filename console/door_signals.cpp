@@ -112,12 +112,17 @@ DoorSignals::DoorSignals(std::chrono::milliseconds timeLimit) {
     SetAction(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER,
               &previousActions_[slot++]);
   }
+  sigset_t noted;
+  sigemptyset(&noted);
+  for (int signalNumber : kNotedSignals) sigaddset(&noted, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &noted, &previousMask_);
   StartTimer(timeLimit);
 }
 
 DoorSignals::~DoorSignals() {
   // The timer first: its signal must not meet the default action.
   StopTimer();
+  sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
   std::size_t slot = 0;
   for (int signalNumber : kNotedSignals)
     sigaction(signalNumber, &previousActions_[slot++], nullptr);

@@ -48,6 +48,9 @@ class DoorSignals {
   // SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM; SIGPIPE, SIGXFSZ; SIGSEGV,
   // SIGABRT, SIGBUS, SIGFPE.
   std::array<struct sigaction, 11> previousActions_{};
+  // The board may start the door with signals blocked; they are let through
+  // while the door runs.
+  sigset_t previousMask_{};
 };
 
 }  // namespace console

@@ -34,6 +34,7 @@ using testing_support::ScriptedDevice;
 using namespace std::chrono_literals;
 
 const std::string kCrNul("\r\0", 2);
+const std::string kByteFF(1, '\xff');
 
 class TempFolder {
  public:
@@ -156,21 +157,14 @@ std::optional<int> PlayTheCaller(DoorCaller& caller, const Program& program,
 std::vector<Step> CourierRun() {
   std::vector<Step> steps = {
       Key(' '), {"\x1b[B", {testing_support::kDown}}, {kCrNul, {testing_support::kEnter}}};
-  const std::string answers[] = {"Smith, John",
-                                 "Caf\x82",
-                                 "a2",
-                                 "a3",
-                                 "\xff"
-                                 "b4",
-                                 "b5",
-                                 "b6",
-                                 "b7"};
+  const std::string answers[] = {"Smith, John",  "Caf\x82", "a2", "a3",
+                                 kByteFF + "b4", "b5",      "b6", "b7"};
   const std::string enters[] = {kCrNul, "\r\n", "\r"};
   for (int n = 0; n < 8; ++n) {
     if (n == 4) steps.push_back(Key(' '));
     Step step = Text(answers[n], enters[n % 3]);
     // What the caller's client sends for a typed 0xFF.
-    if (answers[n][0] == '\xff') step.bytes.insert(0, 1, '\xff');
+    if (answers[n].starts_with(kByteFF)) step.bytes.insert(0, kByteFF);
     steps.push_back(step);
   }
   for (char key : std::string("12345")) steps.push_back(Key(key));
@@ -190,9 +184,7 @@ TEST_P(DoorE2e, AppgenWholeRunAsTheCallerSeesItAndTheFormByteForByte) {
   std::string form = node.Read("qor-app.CUR");
   EXPECT_EQ(form, expectedForm.Read("qor-app.CUR"));
   EXPECT_NE(form.find("Caf\x82\r\n"), std::string::npos);
-  EXPECT_NE(form.find("\xff"
-                      "b4\r\n"),
-            std::string::npos);
+  EXPECT_NE(form.find(kByteFF + "b4\r\n"), std::string::npos);
   // The client was asked for character mode.
   EXPECT_EQ(caller.Commands().substr(0, 12),
             std::string("\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00", 12));
