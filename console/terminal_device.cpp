@@ -35,9 +35,8 @@ void TerminalDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, boo
   for (;;) {
     bool arrived = ActOnSignals(breakPressed);
     ReadInput();
-    ResolveLoneEscape();
     AdvanceBlink();
-    arrived = MoveEvents(keys, breakPressed) || arrived;
+    arrived = keys_.MoveInto(keys, breakPressed) || arrived;
     if (arrived || !wait) return;
     terminal_.Wait(WaitTimeout());
   }
@@ -174,33 +173,11 @@ void TerminalDevice::ResumeFromShell() {
 void TerminalDevice::ReadInput() {
   std::string bytes;
   InputState state = terminal_.ReadAvailable(bytes);
-  if (!bytes.empty()) {
-    decoder_.Feed(bytes);
-    lastInput_ = Clock::now();
-  }
+  keys_.Feed(bytes);
   if (state == InputState::kHungUp) {
     lost_ = true;
     throw ProgramEnd(128 + SIGHUP);
   }
-}
-
-void TerminalDevice::ResolveLoneEscape() {
-  if (!decoder_.HasPending()) return;
-  auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - lastInput_);
-  if (elapsed >= KeyDecoder::kEscapeTimeout) decoder_.Tick(elapsed);
-}
-
-bool TerminalDevice::MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed) {
-  bool arrived = false;
-  for (const KeyEvent& event : decoder_.Take()) {
-    if (event.kind == KeyEvent::Kind::kBreak) {
-      breakPressed = true;
-    } else {
-      keys.push_back(event.press);
-    }
-    arrived = true;
-  }
-  return arrived;
 }
 
 // Blinking cells in software toggle on the wait's timeout, so a program at
@@ -215,19 +192,11 @@ void TerminalDevice::AdvanceBlink() {
 }
 
 std::optional<milliseconds> TerminalDevice::WaitTimeout() const {
-  std::optional<milliseconds> escape = EscapeTimeout();
+  std::optional<milliseconds> escape = keys_.WaitTimeout();
   std::optional<std::chrono::nanoseconds> blink = renderer_.UntilBlinkToggle();
   if (!blink) return escape;
   milliseconds toggle = std::chrono::ceil<milliseconds>(*blink);
   return escape ? std::min(*escape, toggle) : toggle;
-}
-
-std::optional<milliseconds> TerminalDevice::EscapeTimeout() const {
-  if (!decoder_.HasPending()) return std::nullopt;
-  auto remaining = KeyDecoder::kEscapeTimeout - (Clock::now() - lastInput_);
-  // Past the timeout with bytes still pending, only more input can help.
-  if (remaining <= Clock::duration::zero()) return std::nullopt;
-  return std::chrono::ceil<milliseconds>(remaining);
 }
 
 }  // namespace console

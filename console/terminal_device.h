@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "device.h"
-#include "key_decoder.h"
+#include "key_input.h"
 #include "renderer.h"
 #include "terminal.h"
 
@@ -57,18 +57,14 @@ class TerminalDevice : public Device {
   void StopForShell();
   void ResumeFromShell();
   void ReadInput();
-  void ResolveLoneEscape();
-  bool MoveEvents(std::deque<KeyPress>& keys, bool& breakPressed);
   void AdvanceBlink();
   std::optional<std::chrono::milliseconds> WaitTimeout() const;
-  std::optional<std::chrono::milliseconds> EscapeTimeout() const;
 
   Terminal& terminal_;
   Renderer renderer_;
-  KeyDecoder decoder_;
+  KeyInput keys_;
   std::optional<Screen> shown_;  // the last screen presented, for repaints
   TerminalSize size_;
-  std::chrono::steady_clock::time_point lastInput_;
   std::chrono::steady_clock::time_point lastBlinkTick_;
   bool started_ = false;
   bool closed_ = false;
