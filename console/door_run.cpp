@@ -15,6 +15,7 @@
 
 #include "door_device.h"
 #include "drop_file.h"
+#include "terminal.h"
 
 namespace console {
 namespace {
@@ -86,17 +87,6 @@ std::chrono::milliseconds TimeLimit(const DropFile& dropFile) {
   return std::chrono::minutes(std::min(dropFile.minutesLeft, kMostMinutes));
 }
 
-// Ends the process by `signalNumber` with its default action, so that the
-// board sees how the door ended.
-void EndBySignal(int signalNumber) {
-  std::signal(signalNumber, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signalNumber);
-}
-
 int Refuse(const char* programName, const std::string& fault) {
   std::fprintf(stderr, "%s: %s\n", programName, fault.c_str());
   return kCannotServeStatus;
@@ -149,7 +139,10 @@ int RunDoor(const char* programName, const std::string& dropFilePath, BreakBehav
   DoorOutcome outcome = RunOnLink(*opening.link, dropFile, breakBehaviour, body);
   if (!outcome.failure.empty())
     std::fprintf(stderr, "%s: %s\n", programName, outcome.failure.c_str());
-  if (outcome.endSignal != 0) EndBySignal(outcome.endSignal);
+  if (outcome.endSignal != 0) {
+    Terminal::EndBySignal(outcome.endSignal);
+    return 128 + outcome.endSignal;
+  }
   return outcome.status;
 }
 

@@ -17,7 +17,6 @@
 #include "cp437.h"
 #include "door_caller.h"
 #include "pieces.h"
-#include "pty_harness.h"
 #include "reader.h"
 #include "renderer.h"
 #include "screen_reading.h"
@@ -57,10 +56,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-DoorRun RunOf(const char* program, const TempFolder& node,
+DoorRun RunOf(const char* binary, const TempFolder& node,
               DoorConnection connection = DoorConnection::kSocket) {
   DoorRun run;
-  run.program = testing_support::ProgramPath(program);
+  run.program = binary;
   run.workingDirectory = node.Path();
   run.connection = connection;
   return run;
@@ -82,7 +81,7 @@ Step Text(const std::string& typed, const std::string& enter) {
 Step Key(char key) { return {std::string(1, key), {testing_support::Char(key)}}; }
 
 struct Program {
-  const char* name;
+  const char* binary;
   console::BreakBehaviour breakBehaviour;
   // Runs the program's body; `folder` is where appgen writes its form.
   void (*body)(console::Console&, const std::string& folder);
@@ -95,8 +94,8 @@ void Litview(console::Console& console, const std::string&) {
   litview::RunReader(console, litview::TheCollection());
 }
 
-const Program kAppgen{"QOR_APPGEN", console::BreakBehaviour::kEndAtNextKey, Appgen};
-const Program kLitview{"QOR_LITVIEW", console::BreakBehaviour::kCaretAtNextOperation, Litview};
+const Program kAppgen{QOR_APPGEN_BINARY, console::BreakBehaviour::kEndAtNextKey, Appgen};
+const Program kLitview{QOR_LITVIEW_BINARY, console::BreakBehaviour::kCaretAtNextOperation, Litview};
 
 // The virtual screen with the keys of the first `count` steps given: the
 // picture at the wait for the next one, or the last picture once the
@@ -175,7 +174,7 @@ class DoorE2e : public ::testing::TestWithParam<DoorConnection> {};
 
 TEST_P(DoorE2e, AppgenWholeRunAsTheCallerSeesItAndTheFormByteForByte) {
   TempFolder node, expectedForm;
-  DoorRun run = RunOf("QOR_APPGEN", node, GetParam());
+  DoorRun run = RunOf(kAppgen.binary, node, GetParam());
   DoorCaller caller(run);
   std::vector<Step> steps = CourierRun();
   EXPECT_EQ(PlayTheCaller(caller, kAppgen, steps, expectedForm.Path()), 0);
@@ -193,7 +192,7 @@ TEST_P(DoorE2e, AppgenWholeRunAsTheCallerSeesItAndTheFormByteForByte) {
 
 TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
   TempFolder node;
-  DoorRun run = RunOf("QOR_LITVIEW", node, GetParam());
+  DoorRun run = RunOf(kLitview.binary, node, GetParam());
   DoorCaller caller(run);
   std::vector<Step> steps = {
       {"5" + kCrNul, {testing_support::Char('5'), testing_support::kEnter}},
@@ -211,7 +210,7 @@ TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
 // the board's connection left as it was.
 TEST_P(DoorE2e, AHangUpInTheMiddleOfAnAnswerEndsTheRunAtOnce) {
   TempFolder node, virtualNode;
-  DoorRun run = RunOf("QOR_APPGEN", node, GetParam());
+  DoorRun run = RunOf(kAppgen.binary, node, GetParam());
   DoorCaller caller(run);
   std::vector<Step> steps = {
       Key(' '),
@@ -245,9 +244,9 @@ INSTANTIATE_TEST_SUITE_P(Connections, DoorE2e,
 // after one line to the caller.
 TEST(DoorTimeLimit, NoMinutesLeftEndsAtTheFirstWaitWithTheBreaksStatus) {
   for (const Program* program : {&kAppgen, &kLitview}) {
-    SCOPED_TRACE(program->name);
+    SCOPED_TRACE(program->binary);
     TempFolder node;
-    DoorRun run = RunOf(program->name, node);
+    DoorRun run = RunOf(program->binary, node);
     run.minutesLeft = 0;
     DoorCaller caller(run);
     EXPECT_EQ(caller.WaitExit(), program == &kAppgen ? 0 : console::Console::kBreakExitStatus);
@@ -290,7 +289,7 @@ TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     TempFolder node;
-    DoorRun run = RunOf("QOR_APPGEN", node);
+    DoorRun run = RunOf(kAppgen.binary, node);
     run.dropFileName = c.dropFileName;
     run.dropFileText = c.text;
     DoorCaller caller(run);
