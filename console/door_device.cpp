@@ -39,6 +39,8 @@ DoorDevice::DoorDevice(DoorLink link, milliseconds timeLimit, int timeUpStatus)
       renderer_(CallerProfile()),
       keys_(InputEncoding::kCp437) {
   if (outputFlags_ < 0) ThrowSystemError("cannot read the connection's file status flags");
+  // The caller's terminal is the picture's size: nothing to ask.
+  renderer_.SetTerminalSize(Screen::kRows, Screen::kColumns);
   signals_.RestoreOnCrash(link_.outputFd, outputFlags_);
   // Output that waits, waits in poll(), where the time limit and the
   // terminating signals end it.

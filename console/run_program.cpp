@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "door_run.h"
 #include "terminal.h"
 #include "terminal_device.h"
 #include "terminfo.h"
@@ -62,6 +63,9 @@ Ending RunOnTerminal(Terminal& terminal, const OutputProfile& profile,
 
 int RunProgram(const char* programName, const ProgramOptions& options,
                BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {
+  // A door talks to its caller's connection and needs no terminal.
+  if (!options.doorFile.empty())
+    return RunDoor(programName, options.doorFile, breakBehaviour, body);
   std::unique_ptr<Terminal> terminal = Terminal::Open();
   if (!terminal) {
     std::fprintf(stderr,

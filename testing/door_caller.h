@@ -53,6 +53,9 @@ class DoorCaller {
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   ShownCell CellAt(int row, int column) const { return terminal_.CellAt(row, column); }
+  int CursorRow() const { return terminal_.CursorRow(); }
+  int CursorColumn() const { return terminal_.CursorColumn(); }
+  bool CursorVisible() const { return terminal_.CursorVisible(); }
   std::string ScreenText() const;
   // The data bytes received (code page 437, telnet commands removed).
   const std::string& Received() const { return received_; }

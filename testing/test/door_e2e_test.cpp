@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,10 +130,24 @@ bool ShowsOnBbsTerminal(const testing_support::ShownCell& shown, const console::
          shown.bold == (foreground >= 8) && shown.blink == want.colour.blink;
 }
 
+// Every cell as the caller sees it, and a shown cursor where the program's
+// is (a hidden one cannot be seen).
 ::testing::AssertionResult SameCells(const DoorCaller& caller, const Screen& expected) {
-  return testing_support::SameRows(caller, expected, [&](int row, int column) {
-    return ShowsOnBbsTerminal(caller.CellAt(row, column), expected.At(row, column));
-  });
+  ::testing::AssertionResult same =
+      testing_support::SameRows(caller, expected, [&](int row, int column) {
+        return ShowsOnBbsTerminal(caller.CellAt(row, column), expected.At(row, column));
+      });
+  if (!same) return same;
+  int column = std::min(expected.Column(), Screen::kColumns);
+  bool placed = caller.CursorRow() == expected.Row() && caller.CursorColumn() == column;
+  if (caller.CursorVisible() == expected.CursorVisible() && (placed || !expected.CursorVisible())) {
+    return same;
+  }
+  return ::testing::AssertionFailure()
+         << "cursor " << (caller.CursorVisible() ? "shown" : "hidden") << " at "
+         << caller.CursorRow() << "," << caller.CursorColumn() << ", want "
+         << (expected.CursorVisible() ? "shown" : "hidden") << " at " << expected.Row() << ","
+         << column;
 }
 
 // Types each step once the caller sees the picture the program shows while

@@ -1,0 +1,179 @@
+// The door device on a socket pair, the test playing the caller: telnet
+// both ways, keys, the time limit, a hang-up and a caller who stops reading.
+#include "door_device.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "console.h"
+#include "exit_status.h"
+#include "processor_time.h"
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ExitStatusOf;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTimeUpStatus = 42;
+constexpr char kIac = '\xff';
+
+class CallerLine {
+ public:
+  CallerLine() {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    door_ = ends[0];
+    caller_ = ends[1];
+  }
+  ~CallerLine() {
+    close(door_);
+    if (caller_ >= 0) close(caller_);
+  }
+  DoorLink Link() const { return {door_, door_}; }
+  int DoorEnd() const { return door_; }
+  void Send(std::string_view bytes) const {
+    ASSERT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What has arrived once the line has been quiet for a while.
+  std::string Received() const {
+    std::string got;
+    char chunk[65536];
+    pollfd readable{caller_, POLLIN, 0};
+    while (poll(&readable, 1, 100) == 1) {
+      ssize_t n = read(caller_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  void HangUp() {
+    close(caller_);
+    caller_ = -1;
+  }
+  // The caller stops reading: little room on the way to it.
+  void Stall() const {
+    int small = 4096;
+    setsockopt(door_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(caller_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  }
+
+ private:
+  int door_ = -1;
+  int caller_ = -1;
+};
+
+std::string Command(char verb, char option) { return {kIac, verb, option}; }
+
+TEST(DoorDevice, TelnetBothWaysAndKeysAsACallerTypesThem) {
+  CallerLine line;
+  DoorDevice device(line.Link(), 1h, kTimeUpStatus);
+  device.Present(Screen{});
+  std::string greeting =
+      Command('\xfb', 1) + Command('\xfb', 3) + Command('\xfb', 0) + Command('\xfd', 0);
+  EXPECT_EQ(line.Received().substr(0, greeting.size()), greeting);
+
+  // Window size offered, "a", Enter as CR NUL, Down, then the telnet break.
+  line.Send(Command('\xfb', 31) + "a\r" + std::string(1, '\0') + "\x1b[B" + kIac + '\xf4');
+  std::deque<KeyPress> keys;
+  bool breakPressed = false;
+  auto deadline = Clock::now() + 2s;
+  while (keys.size() < 3 && Clock::now() < deadline) device.Collect(keys, breakPressed, true);
+  EXPECT_EQ(keys, (std::deque<KeyPress>{{'a', 0x1E}, {13, 0x1C}, {0, 80}}));
+  EXPECT_TRUE(breakPressed);
+  EXPECT_EQ(line.Received(), Command('\xfe', 31)) << "the window size is refused";
+}
+
+TEST(DoorDevice, TheTimeLimitEndsAnIdleWaitWithOneLineToTheCaller) {
+  CallerLine line;
+  auto start = Clock::now();
+  DoorDevice device(line.Link(), 200ms, kTimeUpStatus);
+  device.Present(Screen{});
+  line.Received();
+  std::deque<KeyPress> keys;
+  bool breakPressed = false;
+  double processorBefore = testing_support::ThreadProcessorMilliseconds();
+  EXPECT_EQ(ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }), kTimeUpStatus);
+  double processorUsed = testing_support::ThreadProcessorMilliseconds() - processorBefore;
+  auto waited = Clock::now() - start;
+  EXPECT_GE(waited, 190ms);
+  EXPECT_LT(waited, 1s);
+  EXPECT_LT(processorUsed, 20.0) << "the wait sleeps";
+  device.Close();
+  std::string last = line.Received();
+  const std::string said = "\r\nYour time on the board is up.\r\n";
+  ASSERT_GE(last.size(), said.size());
+  EXPECT_EQ(last.substr(last.size() - said.size()), said);
+}
+
+TEST(DoorDevice, AHangUpEndsAWaitAtOnceAndTheConnectionIsLeftAsItWas) {
+  CallerLine line;
+  int flagsBefore = fcntl(line.DoorEnd(), F_GETFL);
+  {
+    DoorDevice device(line.Link(), 1h, kTimeUpStatus);
+    device.Present(Screen{});
+    line.HangUp();
+    std::deque<KeyPress> keys;
+    bool breakPressed = false;
+    auto start = Clock::now();
+    EXPECT_EQ(ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }),
+              DoorDevice::kHangUpStatus);
+    EXPECT_LT(Clock::now() - start, 500ms);
+    device.Present(Screen{});  // writes to a caller who is gone go nowhere
+    device.Close();
+  }
+  EXPECT_EQ(fcntl(line.DoorEnd(), F_GETFL), flagsBefore);
+}
+
+// A caller who reads nothing holds a write up only until the program is
+// asked to end: by the time limit, or by a terminating signal.
+TEST(DoorDevice, ACallerWhoStopsReadingHoldsNoWriteForEver) {
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds timeLimit;
+    bool terminate;
+    int status;
+  } cases[] = {
+      {"time limit", 300ms, false, kTimeUpStatus},
+      {"SIGTERM", 1h, true, 128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallerLine line;
+    line.Stall();
+    DoorDevice device(line.Link(), c.timeLimit, kTimeUpStatus);
+    std::thread terminator;
+    if (c.terminate) {
+      terminator = std::thread([] {
+        std::this_thread::sleep_for(300ms);
+        kill(getpid(), SIGTERM);
+      });
+    }
+    auto start = Clock::now();
+    Screen screen;
+    for (int frame = 0; frame < 200 && Clock::now() - start < 3s; ++frame) {
+      screen.SetColour(frame % 16, frame % 8);
+      screen.ClearScreen();
+      screen.WriteText(std::string(80, static_cast<char>('A' + frame % 26)));
+      device.Present(screen);
+    }
+    std::deque<KeyPress> keys;
+    bool breakPressed = false;
+    EXPECT_EQ(ExitStatusOf([&] { device.Collect(keys, breakPressed, false); }), c.status);
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_EQ(device.EndSignal(), c.terminate ? SIGTERM : 0);
+    if (terminator.joinable()) terminator.join();
+  }
+}
+
+}  // namespace
+}  // namespace console
