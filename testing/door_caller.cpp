@@ -62,7 +62,7 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80) {
   pid_ = fork();
   if (pid_ < 0) Fail("fork");
   if (pid_ == 0) {
-    int nothing = open("/dev/null", O_RDWR);
+    int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (chdir(run.workingDirectory.c_str()) != 0) _exit(126);
     dup2(run.connection == DoorConnection::kSocket ? nothing : input[0], STDIN_FILENO);
     dup2(run.connection == DoorConnection::kSocket ? nothing : output[1], STDOUT_FILENO);
