@@ -58,8 +58,9 @@ class DoorDevice : public Device {
   // program ended early, if it did. Safe to call twice.
   void Close();
 
-  // The terminating signal the program ended by; 0 for none.
-  int EndSignal() const { return endSignal_; }
+  // The terminating signal the program ends by, also one that arrived
+  // after the last look; 0 for none.
+  int EndSignal() const { return endSignal_ != 0 ? endSignal_ : signals_.PendingEndSignal(); }
 
  private:
   void Start();

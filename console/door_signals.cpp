@@ -155,6 +155,8 @@ bool DoorSignals::EndAsked() const { return signalState.timeUp || signalState.en
 
 bool DoorSignals::AnyNoted() const { return EndAsked() || signalState.breakKey; }
 
+int DoorSignals::PendingEndSignal() const { return signalState.endSignal; }
+
 void DoorSignals::RestoreOnCrash(int fd, int flags) {
   signalState.crashFd = -1;
   signalState.crashFlags = flags;

@@ -39,6 +39,8 @@ class DoorSignals {
   bool EndAsked() const;
   // Whether anything at all has been noted and not taken.
   bool AnyNoted() const;
+  // The terminating signal noted and not yet taken; 0 for none.
+  int PendingEndSignal() const;
   // What a crash sets `fd`'s file status flags back to.
   void RestoreOnCrash(int fd, int flags);
 
