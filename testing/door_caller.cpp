@@ -119,6 +119,8 @@ void DoorCaller::HangUp() {
   fromDoor_ = toDoor_ = -1;
 }
 
+void DoorCaller::Signal(int signalNumber) { kill(pid_, signalNumber); }
+
 std::optional<int> DoorCaller::WaitExit(milliseconds timeout) {
   auto deadline = Clock::now() + timeout;
   for (;;) {

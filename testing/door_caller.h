@@ -49,6 +49,8 @@ class DoorCaller {
                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // The caller's side goes away.
   void HangUp();
+  // The board signals the door.
+  void Signal(int signalNumber);
   // The exit status, or 128 + signal number; nullopt if still running.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 

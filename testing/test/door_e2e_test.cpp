@@ -5,6 +5,7 @@
 // point (the same keys given to the program on a scripted device).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -220,31 +221,47 @@ TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
   EXPECT_EQ(caller.ErrorOutput(), "");
 }
 
-// A caller who hangs up in the middle of an answer ends the run at once:
-// exit status 1, the form created at the choice of kind still empty, and
-// the board's connection left as it was.
-TEST_P(DoorE2e, AHangUpInTheMiddleOfAnAnswerEndsTheRunAtOnce) {
-  TempFolder node, virtualNode;
-  DoorRun run = RunOf(kAppgen.binary, node, GetParam());
-  DoorCaller caller(run);
+// A caller who hangs up in the middle of an answer ends the run at once
+// with exit status 1; the board's SIGTERM or SIGHUP ends it by that
+// signal. Either way the form created at the choice of kind is closed
+// empty and the board's connection is left as it was.
+TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
+  struct Case {
+    const char* what;
+    int signalNumber;  // 0: the caller hangs up
+    int status;
+  } cases[] = {
+      {"hang-up", 0, 1},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+  };
   std::vector<Step> steps = {
       Key(' '),
       {kCrNul, {testing_support::kEnter}},
       {"hal",
        {testing_support::Char('h'), testing_support::Char('a'), testing_support::Char('l')}}};
-  for (std::size_t count = 0; count <= steps.size(); ++count) {
-    Screen expected = VirtualScreen(kAppgen, steps, count, virtualNode.Path());
-    ASSERT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }))
-        << SameCells(caller, expected).message();
-    if (count < steps.size()) caller.Type(steps[count].bytes);
-  }
-  caller.HangUp();
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(caller.WaitExit(2s), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_EQ(node.Read("qor-app.art"), "");
-  if (caller.BoardEnd() >= 0) {
-    EXPECT_EQ(fcntl(caller.BoardEnd(), F_GETFL) & O_NONBLOCK, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder node, virtualNode;
+    DoorCaller caller(RunOf(kAppgen.binary, node, GetParam()));
+    for (std::size_t count = 0; count <= steps.size(); ++count) {
+      Screen expected = VirtualScreen(kAppgen, steps, count, virtualNode.Path());
+      ASSERT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }))
+          << SameCells(caller, expected).message();
+      if (count < steps.size()) caller.Type(steps[count].bytes);
+    }
+    auto start = std::chrono::steady_clock::now();
+    if (c.signalNumber == 0) {
+      caller.HangUp();
+    } else {
+      caller.Signal(c.signalNumber);
+    }
+    EXPECT_EQ(caller.WaitExit(2s), c.status);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(node.Read("qor-app.art"), "");
+    if (caller.BoardEnd() >= 0) {
+      EXPECT_EQ(fcntl(caller.BoardEnd(), F_GETFL) & O_NONBLOCK, 0);
+    }
   }
 }
 
