@@ -8,7 +8,8 @@
 // memory when its first picture is out (0 if it has already ended).
 //
 // IdleFiveSeconds: processor time of each program while it waits at its
-// first prompt for five seconds with nobody typing.
+// first prompt for five seconds with nobody typing (appgen also with
+// software blink, whose prompt blinks meanwhile).
 //
 // QOR_APPGEN and QOR_LITVIEW, when set, name other builds to measure.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <pty.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +28,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -107,8 +108,6 @@ class Started {
   Started(const Started&) = delete;
   Started& operator=(const Started&) = delete;
 
-  int Pid() const { return pid_; }
-
   // Reads until `bytes` have arrived (0: until `quiet` passes with none,
   // or a second at most, since a blinking picture is never quiet); the
   // milliseconds from the fork to the last byte read.
@@ -143,12 +142,18 @@ class Started {
     return 0;
   }
 
-  void End() {
+  // Ends the program; the processor time it took, in milliseconds.
+  double End() {
     kill(pid_, SIGKILL);
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+    auto ms = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
   }
 
  private:
@@ -198,19 +203,6 @@ void FirstPictureAfterExec(benchmark::State& state) {
 }
 BENCHMARK(FirstPictureAfterExec)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// utime + stime of a process in milliseconds.
-double ProcessorMilliseconds(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string skipped;
-  for (int field = 3; field < 14; ++field) fields >> skipped;
-  long long user = 0, system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 void IdleFiveSeconds(benchmark::State& state) {
   std::vector<Program> programs = Programs();
   Program soft = programs[0];
@@ -219,12 +211,16 @@ void IdleFiveSeconds(benchmark::State& state) {
   std::vector<Program> measured = {programs[0], soft, programs[1]};
   for (auto _ : state) {
     for (const Program& program : measured) {
-      Started started(program.argv);
-      started.ReadUntil(0, std::chrono::milliseconds(300));
-      double before = ProcessorMilliseconds(started.Pid());
+      // The same start twice, once followed by five idle seconds: the
+      // difference is what the waiting cost.
+      Started idle(program.argv);
+      idle.ReadUntil(0, std::chrono::milliseconds(300));
       std::this_thread::sleep_for(std::chrono::seconds(5));
-      state.counters[std::string(program.name) + "_processor_ms"] =
-          ProcessorMilliseconds(started.Pid()) - before;
+      double withWait = idle.End();
+      Started brief(program.argv);
+      brief.ReadUntil(0, std::chrono::milliseconds(300));
+      double withoutWait = brief.End();
+      state.counters[std::string(program.name) + "_processor_ms"] = withWait - withoutWait;
     }
   }
 }
