@@ -9,7 +9,8 @@
 // checked to show every frame exactly.
 //
 // Counters: bytes per run, and on our side `ratio` (our bytes over
-// ncurses's) and `worst_frame` (the largest per-frame ratio).
+// ncurses's), `worst_frame` (the largest per-frame ratio) and the index of
+// that frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -356,10 +357,15 @@ void Ours(benchmark::State& state) {
     benchmark::DoNotOptimize(painted.total);
   }
   double worst = 0;
+  std::size_t worstIndex = 0;
   for (std::size_t index = 0; index < comparison.ours.frames.size(); ++index) {
     double theirs = static_cast<double>(comparison.ncurses.frames[index].size());
     double mine = static_cast<double>(comparison.ours.frames[index].size());
-    if (mine > 0) worst = std::max(worst, theirs > 0 ? mine / theirs : mine);
+    double ratio = mine == 0 ? 0 : theirs > 0 ? mine / theirs : mine;
+    if (ratio > worst) {
+      worst = ratio;
+      worstIndex = index;
+    }
   }
   state.counters["frames"] = static_cast<double>(comparison.ours.frames.size());
   state.counters["bytes"] = static_cast<double>(comparison.ours.total);
@@ -367,6 +373,7 @@ void Ours(benchmark::State& state) {
   state.counters["ratio"] =
       static_cast<double>(comparison.ours.total) / static_cast<double>(comparison.ncurses.total);
   state.counters["worst_frame"] = worst;
+  state.counters["worst_frame_index"] = static_cast<double>(worstIndex);
   Label(state);
 }
 
