@@ -22,7 +22,10 @@ SignalNotes Merged(SignalNotes first, const SignalNotes& second) {
 }  // namespace
 
 TerminalDevice::TerminalDevice(Terminal& terminal, const OutputProfile& profile)
-    : terminal_(terminal), renderer_(profile), lastBlinkTick_(Clock::now()) {}
+    : terminal_(terminal),
+      renderer_(profile),
+      decoder_(profile.encoding == Encoding::kCp437 ? InputEncoding::kCp437 : InputEncoding::kUtf8),
+      lastBlinkTick_(Clock::now()) {}
 
 TerminalDevice::~TerminalDevice() { Close(); }
 

@@ -17,6 +17,8 @@ namespace console {
 
 class TerminalDevice : public Device {
  public:
+  // The profile also says how key bytes beyond ASCII are read: a terminal
+  // that shows code page 437 sends it too.
   TerminalDevice(Terminal& terminal, const OutputProfile& profile);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
