@@ -119,7 +119,8 @@ owner_of() {
 for name in appgen litview; do
   bin=$unpacked/usr/bin/$name
   for lib in $(objdump -p "$bin" | awk '$1 == "NEEDED" {print $2}'); do
-    path=$(ldd "$bin" | awk -v lib="$lib" '$1 == lib {print $3}')
+    # ldd names the dynamic loader by its path alone, with no "=>".
+    path=$(ldd "$bin" | awk -v lib="$lib" '$1 == lib {print $3} $1 ~ "/" lib "$" {print $1}')
     [[ -n $path ]] || { fail "ldd does not find $lib of $name"; continue; }
     owner=$(owner_of "$path")
     [[ -n $owner ]] || { fail "no package owns $path ($lib of $name)"; continue; }
