@@ -32,6 +32,7 @@
 #include "profile.h"
 #include "reader.h"
 #include "renderer.h"
+#include "screen_reading.h"
 #include "scripted_device.h"
 #include "terminfo.h"
 
@@ -251,33 +252,6 @@ Painted PaintNcurses(const std::vector<Screen>& frames, bool trueColour, bool ke
 
 // ------------------------------------------------- the pictures checked
 
-bool Blank(std::uint8_t glyph) { return glyph == 0x00 || glyph == 0x20 || glyph == 0xFF; }
-
-// What a person sees: the glyph, the foreground where a glyph shows it,
-// the background, blink where it shows.
-std::string Difference(const testing_support::EmulatedTerminal& terminal, const Screen& frame) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      const console::Cell& want = frame.At(row, column);
-      testing_support::ShownCell shown = terminal.CellAt(row, column);
-      bool blank = Blank(want.glyph);
-      bool same = (blank ? shown.glyph == " " : shown.glyph == console::Cp437Utf8(want.glyph)) &&
-                  shown.background == want.colour.background && !shown.bold &&
-                  (blank || (shown.foreground == want.colour.foreground &&
-                             shown.blink == want.colour.blink));
-      if (!same) {
-        return "cell " + std::to_string(row) + "," + std::to_string(column) + " shows '" +
-               shown.glyph + "' " + std::to_string(shown.foreground) + " on " +
-               std::to_string(shown.background) + ", wanted '" +
-               std::string(console::Cp437Utf8(want.glyph)) + "' " +
-               std::to_string(want.colour.foreground) + " on " +
-               std::to_string(want.colour.background);
-      }
-    }
-  }
-  return {};
-}
-
 // xterm-direct sets colours in the ITU form 38:2::r:g:b, which the test
 // emulator reads wrongly; the same colour in the common form 38;2;r;g;b.
 std::string CommonColourForm(std::string bytes) {
@@ -296,10 +270,8 @@ std::string CheckPictures(const char* who, const Painted& painted,
   testing_support::EmulatedTerminal terminal(Screen::kRows, Screen::kColumns);
   for (std::size_t index = 0; index < frames.size(); ++index) {
     terminal.Feed(CommonColourForm(painted.frames[index]));
-    std::string difference = Difference(terminal, frames[index]);
-    if (!difference.empty()) {
-      return std::string(who) + " frame " + std::to_string(index) + ": " + difference;
-    }
+    ::testing::AssertionResult same = testing_support::SameCells(terminal, frames[index]);
+    if (!same) return std::string(who) + " frame " + std::to_string(index) + ": " + same.message();
   }
   return {};
 }
