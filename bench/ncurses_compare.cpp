@@ -171,7 +171,9 @@ Painted PaintOurs(const std::vector<Screen>& frames, bool trueColour, bool keepB
   environment.term = TermOf(trueColour);
   console::OutputProfile profile =
       console::ChooseProfile(environment, CapabilitiesOf(trueColour), options);
-  console::Renderer renderer(profile.colourMode);
+  console::Renderer renderer(profile);
+  // The terminal that ncurses is told of, too.
+  renderer.SetTerminalSize(Screen::kRows, Screen::kColumns);
   OutputFile out;
   std::string bytes;
   renderer.Start(bytes);
