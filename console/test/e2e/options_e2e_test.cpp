@@ -93,3 +93,31 @@ TEST(ProgramOptions, TwentyFourBitColourOnlyWhereTheTerminalKeepsIt) {
 }
 
 }  // namespace
+
+// --cp437 carries code page 437 both ways: 0x82 (é) typed at litview's
+// prompt is read as that character and echoed as that one byte. Without
+// the option a lone 0x82 is no UTF-8 and is dropped.
+TEST(ProgramOptions, Cp437ReadsAndEchoesCodePage437Bytes) {
+  for (bool cp437 : {true, false}) {
+    SCOPED_TRACE(cp437 ? "--cp437" : "UTF-8");
+    PtyOptions options;
+    options.argv = {QOR_LITVIEW_BINARY};
+    if (cp437) options.argv.push_back("--cp437");
+    PtyProgram program(options);
+    ASSERT_TRUE(program.WaitUntil([&] {
+      return program.RowText(12).starts_with("                        pick one - ") &&
+             program.CursorColumn() == 36;
+    })) << program.ScreenText();
+    program.Settle();
+    std::size_t before = program.Output().size();
+    program.Type("\x82");
+    program.Settle();
+    std::string echoed = program.Output().substr(before);
+    if (cp437) {
+      EXPECT_NE(echoed.find('\x82'), std::string::npos);
+      EXPECT_EQ(echoed.find("\xC3\xA9"), std::string::npos) << "é went out as UTF-8";
+    } else {
+      EXPECT_EQ(echoed, "");
+    }
+  }
+}
