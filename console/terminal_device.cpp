@@ -24,7 +24,7 @@ SignalNotes Merged(SignalNotes first, const SignalNotes& second) {
 TerminalDevice::TerminalDevice(Terminal& terminal, const OutputProfile& profile)
     : terminal_(terminal),
       renderer_(profile),
-      decoder_(profile.encoding == Encoding::kCp437 ? InputEncoding::kCp437 : InputEncoding::kUtf8),
+      keys_(profile.encoding == Encoding::kCp437 ? InputEncoding::kCp437 : InputEncoding::kUtf8),
       lastBlinkTick_(Clock::now()) {}
 
 TerminalDevice::~TerminalDevice() { Close(); }
