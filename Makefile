@@ -104,7 +104,7 @@ test-fuzz:
 	cd $(FUZZ) && $(CTEST) -L fuzz
 
 bench: build
-	@for b in $(RELEASE)/bench/*_bench; do $$b; done
+	@for b in console_bench appgen_bench ncurses_compare; do $(RELEASE)/bench/$$b || exit 1; done
 
 screens: build
 	cmake --build --preset release --target screens
