@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,24 +45,6 @@ void StartUpToFirstPicture(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstPicture)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// The child of this process running appgen, found through /proc since the
-// harness does not hand out its process id.
-std::optional<int> AppgenChild() {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos || line.find("(appgen)") == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char stateCode;
-    int parent;
-    rest >> stateCode >> parent;
-    if (parent == ::getpid()) return std::stoi(entry.path().filename().string());
-  }
-  return std::nullopt;
-}
-
 // utime + stime in milliseconds.
 double ProcessorMilliseconds(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -90,14 +71,10 @@ void IdleMenuFiveSeconds(benchmark::State& state) {
       state.SkipWithError("appgen showed no menu");
       return;
     }
-    std::optional<int> pid = AppgenChild();
-    if (!pid) {
-      state.SkipWithError("appgen's process not found");
-      return;
-    }
-    double before = ProcessorMilliseconds(*pid);
+    int pid = program.ProcessId();
+    double before = ProcessorMilliseconds(pid);
     std::this_thread::sleep_for(5s);
-    processor = ProcessorMilliseconds(*pid) - before;
+    processor = ProcessorMilliseconds(pid) - before;
   }
   state.counters["processor_ms"] = processor;
 }
