@@ -4,12 +4,13 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "signal_support.h"
 
 namespace console {
 
@@ -98,6 +99,8 @@ class Terminal {
   void InstallSignalHandlers();
   void RemoveSignalHandlers();
   void LeaveRawMode();
+  // -1 until the handlers are first in place.
+  int WakeFd() const { return wake_ ? wake_->ReadFd() : -1; }
 
   int inputFd_;
   int outputFd_;
@@ -106,11 +109,9 @@ class Terminal {
   bool handlersInstalled_ = false;
   std::optional<termios> original_;
   int outputFlags_ = 0;  // the output's file status flags before raw mode
-  // SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT; the crash
-  // signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE; the ignored SIGXFSZ.
-  std::array<struct sigaction, 12> previousActions_{};
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  ReplacedActions actions_;
+  // Made once, with the first handlers, and kept for later raw modes.
+  std::optional<WakePipe> wake_;
 };
 
 }  // namespace console
