@@ -223,24 +223,7 @@ TerminalWrite Terminal::Write(std::string_view& bytes, Waiting waiting) {
 void Terminal::DropQueuedOutput() { tcflush(outputFd_, TCOFLUSH); }
 
 InputState Terminal::ReadAvailable(std::string& bytes) {
-  // Bounded, so that a flood of input cannot keep the program from drawing.
-  constexpr std::size_t kMostPerCall = 1 << 16;
-  char chunk[4096];
-  std::size_t taken = 0;
-  while (taken < kMostPerCall) {
-    pollfd readable{inputFd_, POLLIN, 0};
-    int ready = poll(&readable, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return InputState::kHungUp;
-    if (ready == 0) return InputState::kOpen;
-    if ((readable.revents & POLLIN) == 0) return InputState::kHungUp;
-    ssize_t got = read(inputFd_, chunk, sizeof chunk);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (got <= 0) return InputState::kHungUp;  // end of file or EIO: the terminal is gone
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    taken += static_cast<std::size_t>(got);
-  }
-  return InputState::kOpen;
+  return console::ReadAvailable(inputFd_, bytes);
 }
 
 void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "read_available.h"
 #include "signal_support.h"
 
 namespace console {
@@ -28,8 +29,6 @@ struct SignalNotes {
   bool continued = false;  // SIGCONT: the shell handed the terminal back
   int endSignal = 0;       // SIGTERM, SIGHUP or SIGQUIT; 0 for none
 };
-
-enum class InputState { kOpen, kHungUp };
 
 enum class TerminalWrite {
   kWritten,  // all of it
