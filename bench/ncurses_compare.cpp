@@ -317,15 +317,24 @@ void Label(benchmark::State& state) {
                  TermOf(trueColour));
 }
 
-void Ours(benchmark::State& state) {
+// The state's run painted both ways, or nullptr (the benchmark skipped)
+// when the two pictures could not be made or differ.
+const Comparison* ComparisonOf(benchmark::State& state) {
   SetUp();
-  int program = static_cast<int>(state.range(0));
-  bool trueColour = state.range(1) != 0;
-  const Comparison& comparison = Compare(program, trueColour);
+  const Comparison& comparison = Compare(static_cast<int>(state.range(0)), state.range(1) != 0);
   if (!comparison.fault.empty()) {
     state.SkipWithError(comparison.fault.c_str());
-    return;
+    return nullptr;
   }
+  return &comparison;
+}
+
+void Ours(benchmark::State& state) {
+  const Comparison* compared = ComparisonOf(state);
+  if (compared == nullptr) return;
+  const Comparison& comparison = *compared;
+  int program = static_cast<int>(state.range(0));
+  bool trueColour = state.range(1) != 0;
   for (auto _ : state) {
     Painted painted = PaintOurs(Frames(program), trueColour, false);
     benchmark::DoNotOptimize(painted.total);
@@ -352,14 +361,11 @@ void Ours(benchmark::State& state) {
 }
 
 void Ncurses(benchmark::State& state) {
-  SetUp();
+  const Comparison* compared = ComparisonOf(state);
+  if (compared == nullptr) return;
+  const Comparison& comparison = *compared;
   int program = static_cast<int>(state.range(0));
   bool trueColour = state.range(1) != 0;
-  const Comparison& comparison = Compare(program, trueColour);
-  if (!comparison.fault.empty()) {
-    state.SkipWithError(comparison.fault.c_str());
-    return;
-  }
   for (auto _ : state) {
     Painted painted = PaintNcurses(Frames(program), trueColour, false);
     benchmark::DoNotOptimize(painted.total);

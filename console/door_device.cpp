@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "console.h"
+#include "read_available.h"
 #include "write_all.h"
 
 namespace console {
@@ -114,24 +115,11 @@ bool DoorDevice::ActOnSignals(bool& breakPressed) {
 }
 
 void DoorDevice::ReadInput() {
-  // Bounded, so that a flood of input cannot keep the program from drawing.
-  constexpr std::size_t kMostPerCall = 1 << 16;
-  char chunk[4096];
   std::string bytes;
-  while (bytes.size() < kMostPerCall) {
-    pollfd readable{link_.inputFd, POLLIN, 0};
-    int ready = poll(&readable, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) break;
-    ssize_t got = ready > 0 ? read(link_.inputFd, chunk, sizeof chunk) : -1;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    // End of input, a reset or an error: the caller has hung up.
-    if (got <= 0) {
-      lost_ = true;
-      End(kHangUpStatus, "");
-    }
-    bytes.append(chunk, static_cast<std::size_t>(got));
+  // End of input, a reset or an error: the caller has hung up.
+  if (console::ReadAvailable(link_.inputFd, bytes) == InputState::kHungUp) {
+    lost_ = true;
+    End(kHangUpStatus, "");
   }
   if (bytes.empty()) return;
   std::string data, replies;

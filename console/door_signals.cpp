@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/time.h>
-#include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <system_error>
 
 namespace console {
 namespace {
@@ -26,14 +25,6 @@ constexpr std::array<int, 5> kNotedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, 
 constexpr std::array<int, 2> kIgnoredSignals = {SIGPIPE, SIGXFSZ};
 constexpr std::array<int, 4> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
-void Wake() {
-  int wakeFd = signalState.wakeFd;
-  char wake = 0;
-  if (wakeFd >= 0 && write(wakeFd, &wake, 1) < 0) {
-    // A full pipe already holds a wake-up.
-  }
-}
-
 void NoteSignal(int signalNumber) {
   int savedErrno = errno;
   if (signalNumber == SIGINT) {
@@ -45,7 +36,7 @@ void NoteSignal(int signalNumber) {
     int none = 0;
     signalState.endSignal.compare_exchange_strong(none, signalNumber);
   }
-  Wake();
+  WakePipe::Wake(signalState.wakeFd);
   errno = savedErrno;
 }
 
@@ -57,18 +48,10 @@ void RestoreAndReraise(int signalNumber) {
   raise(signalNumber);
 }
 
-void SetAction(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signalNumber, &action, previous);
-}
-
 void StartTimer(std::chrono::milliseconds limit) {
   if (limit <= std::chrono::milliseconds::zero()) {
     signalState.timeUp = true;
-    Wake();
+    WakePipe::Wake(signalState.wakeFd);
     return;
   }
   itimerval timer{};
@@ -86,32 +69,18 @@ void StopTimer() {
 }  // namespace
 
 DoorSignals::DoorSignals(std::chrono::milliseconds timeLimit) {
-  int ends[2];
-  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
-    throw std::system_error(errno, std::generic_category(), "cannot create a pipe");
-  }
-  wakeRead_ = ends[0];
-  wakeWrite_ = ends[1];
   signalState.breakKey = false;
   signalState.timeUp = false;
   signalState.endSignal = 0;
-  signalState.wakeFd = wakeWrite_;
-  // No SA_RESTART: a wait on the outside world returns with EINTR.
-  std::size_t slot = 0;
-  for (int signalNumber : kNotedSignals) {
-    struct sigaction& previous = previousActions_[slot++];
-    sigaction(signalNumber, nullptr, &previous);
-    // A signal the board started the door with ignored stays ignored.
-    if (previous.sa_handler == SIG_IGN && signalNumber != SIGALRM) continue;
-    SetAction(signalNumber, NoteSignal, 0, nullptr);
-  }
-  for (int signalNumber : kIgnoredSignals) {
-    SetAction(signalNumber, SIG_IGN, 0, &previousActions_[slot++]);
-  }
-  for (int signalNumber : kCrashSignals) {
-    SetAction(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER,
-              &previousActions_[slot++]);
-  }
+  signalState.wakeFd = wake_.WriteFd();
+  // No SA_RESTART: a wait on the outside world returns with EINTR. A
+  // signal the board started the door with ignored stays ignored; the
+  // door's own timer is always heard.
+  for (int signalNumber : kNotedSignals)
+    actions_.Replace(signalNumber, NoteSignal, 0, signalNumber != SIGALRM);
+  for (int signalNumber : kIgnoredSignals) actions_.Replace(signalNumber, SIG_IGN);
+  for (int signalNumber : kCrashSignals)
+    actions_.Replace(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER);
   sigset_t noted;
   sigemptyset(&noted);
   for (int signalNumber : kNotedSignals) sigaddset(&noted, signalNumber);
@@ -123,26 +92,15 @@ DoorSignals::~DoorSignals() {
   // The timer first: its signal must not meet the default action.
   StopTimer();
   sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
-  std::size_t slot = 0;
-  for (int signalNumber : kNotedSignals)
-    sigaction(signalNumber, &previousActions_[slot++], nullptr);
-  for (int signalNumber : kIgnoredSignals) {
-    sigaction(signalNumber, &previousActions_[slot++], nullptr);
-  }
-  for (int signalNumber : kCrashSignals)
-    sigaction(signalNumber, &previousActions_[slot++], nullptr);
+  actions_.PutBack();
   signalState.crashFd = -1;
   signalState.wakeFd = -1;
-  close(wakeRead_);
-  close(wakeWrite_);
 }
 
 DoorSignals::Notes DoorSignals::Take() {
   // Drain first: a signal after the drain leaves its wake-up for the next
   // wait, so none is lost.
-  char drained[64];
-  while (read(wakeRead_, drained, sizeof drained) > 0) {
-  }
+  WakePipe::Drain(wake_.ReadFd());
   Notes notes;
   notes.breakKey = signalState.breakKey.exchange(false);
   // The time limit stays up once it is.

@@ -10,9 +10,10 @@
 // A crash restores the connection's file status flags (the board shares
 // the connection and expects it as it was) before the signal ends the
 // program. One DoorSignals at a time; the destructor puts everything back.
-#include <array>
 #include <chrono>
 #include <csignal>
+
+#include "signal_support.h"
 
 namespace console {
 
@@ -32,7 +33,7 @@ class DoorSignals {
   DoorSignals& operator=(const DoorSignals&) = delete;
 
   // Readable whenever a signal has been noted since the last Take.
-  int WakeFd() const { return wakeRead_; }
+  int WakeFd() const { return wake_.ReadFd(); }
   Notes Take();
   // Whether the time limit or a terminating signal asks the program to end;
   // leaves the notes in place.
@@ -45,11 +46,8 @@ class DoorSignals {
   void RestoreOnCrash(int fd, int flags);
 
  private:
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  // SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM; SIGPIPE, SIGXFSZ; SIGSEGV,
-  // SIGABRT, SIGBUS, SIGFPE.
-  std::array<struct sigaction, 11> previousActions_{};
+  WakePipe wake_;
+  ReplacedActions actions_;
   // The board may start the door with signals blocked; they are let through
   // while the door runs.
   sigset_t previousMask_{};

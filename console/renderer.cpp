@@ -83,8 +83,6 @@ bool Shows(const Cell& shown, const Cell& look) {
          shown.colour.background == look.colour.background;
 }
 
-// CSI n X, CSI n b and the like: n omitted when 1.
-
 int AnsiIndex(int pcColour) { return SwapPcAnsi(pcColour & 7); }
 
 void AppendParameter(std::string& params, std::string_view piece) {
@@ -113,6 +111,7 @@ std::string Control(std::string_view parameters, char final) {
 // The rows of the picture, so that scrolling moves no row below it.
 std::string PictureScrollRegion() { return Control("1;" + std::to_string(kRows), kScrollRegion); }
 
+// CSI n A, CSI n X and the like: n omitted when 1.
 std::string Counted(int count, char final) {
   return Control(count == 1 ? std::string() : std::to_string(count), final);
 }
@@ -170,11 +169,6 @@ constexpr std::array<char, 256> kCp437Wire = [] {
 }();
 
 }  // namespace
-
-ColourMode ColourModeFor(const char* colorTerm) {
-  std::string_view value = colorTerm == nullptr ? "" : colorTerm;
-  return value == "truecolor" || value == "24bit" ? ColourMode::kTrueColour : ColourMode::kAnsi16;
-}
 
 std::uint8_t Cp437LookAlike(std::uint8_t cell) {
   return static_cast<std::uint8_t>(kCp437Wire[cell]);

@@ -88,10 +88,6 @@
 
 namespace console {
 
-// 24-bit colour when COLORTERM (given as `colorTerm`, may be null) says the
-// terminal has it, the 16 ANSI colours otherwise.
-ColourMode ColourModeFor(const char* colorTerm);
-
 // The byte a code page 437 terminal is sent for a cell byte: the byte
 // itself, or the look-alike of the table above; never below 0x20 nor 0x7F.
 std::uint8_t Cp437LookAlike(std::uint8_t cell);

@@ -1,5 +1,7 @@
 #include "telnet.h"
 
+#include "key.h"
+
 namespace console {
 namespace {
 
@@ -7,8 +9,9 @@ using namespace telnet;
 
 constexpr std::uint8_t kCr = '\r';
 constexpr std::uint8_t kLf = '\n';
-constexpr std::uint8_t kNul = 0;
-constexpr std::uint8_t kCtrlC = 3;
+constexpr std::uint8_t kNul = ascii::kNul;
+// The break key, as the console reads it from a terminal.
+constexpr std::uint8_t kCtrlC = ascii::kCtrlC;
 
 // Options the door takes on itself when asked, and ones it lets the
 // caller take on.

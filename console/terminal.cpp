@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -68,11 +69,7 @@ void NoteSignal(int signalNumber) {
       break;
     }
   }
-  int wakeFd = signalState.wakeFd;
-  char wake = 0;
-  if (wakeFd >= 0 && write(wakeFd, &wake, 1) < 0) {
-    // A full pipe already holds a wake-up.
-  }
+  WakePipe::Wake(signalState.wakeFd);
   errno = savedErrno;
 }
 
@@ -116,14 +113,6 @@ bool KeptWhenIgnored(int signalNumber) {
          kKeptWhenIgnored.end();
 }
 
-void SetAction(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signalNumber, &action, previous);
-}
-
 void Unblock(int signalNumber, sigset_t* previousMask) {
   sigset_t only;
   sigemptyset(&only);
@@ -148,8 +137,6 @@ Terminal::Terminal(int inputFd, int outputFd, bool ownsDescriptors)
 
 Terminal::~Terminal() {
   Restore();
-  if (wakeRead_ >= 0) close(wakeRead_);
-  if (wakeWrite_ >= 0) close(wakeWrite_);
   if (!ownsDescriptors_) return;
   close(inputFd_);
   if (outputFd_ != inputFd_) close(outputFd_);
@@ -204,7 +191,7 @@ void Terminal::LeaveRawMode() {
 void Terminal::Stop() {
   LeaveRawMode();
   struct sigaction ours {};
-  SetAction(SIGTSTP, SIG_DFL, 0, &ours);
+  SetSignalAction(SIGTSTP, SIG_DFL, 0, &ours);
   sigset_t previousMask;
   Unblock(SIGTSTP, &previousMask);
   raise(SIGTSTP);
@@ -222,7 +209,7 @@ TerminalWrite Terminal::Write(std::string_view& bytes, Waiting waiting) {
   auto giveUp = [waiting] {
     return waiting == Waiting::kNever || signalState.endSignal.load() != 0;
   };
-  switch (WriteAll(outputFd_, bytes, wakeRead_, giveUp)) {
+  switch (WriteAll(outputFd_, bytes, WakeFd(), giveUp)) {
     case WriteOutcome::kWritten:
       return TerminalWrite::kWritten;
     case WriteOutcome::kGaveUp:
@@ -236,24 +223,7 @@ TerminalWrite Terminal::Write(std::string_view& bytes, Waiting waiting) {
 void Terminal::DropQueuedOutput() { tcflush(outputFd_, TCOFLUSH); }
 
 InputState Terminal::ReadAvailable(std::string& bytes) {
-  // Bounded, so that a flood of input cannot keep the program from drawing.
-  constexpr std::size_t kMostPerCall = 1 << 16;
-  char chunk[4096];
-  std::size_t taken = 0;
-  while (taken < kMostPerCall) {
-    pollfd readable{inputFd_, POLLIN, 0};
-    int ready = poll(&readable, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return InputState::kHungUp;
-    if (ready == 0) return InputState::kOpen;
-    if ((readable.revents & POLLIN) == 0) return InputState::kHungUp;
-    ssize_t got = read(inputFd_, chunk, sizeof chunk);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (got <= 0) return InputState::kHungUp;  // end of file or EIO: the terminal is gone
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    taken += static_cast<std::size_t>(got);
-  }
-  return InputState::kOpen;
+  return console::ReadAvailable(inputFd_, bytes);
 }
 
 void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
@@ -264,7 +234,7 @@ void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
     return;
   }
   // A descriptor of -1 (no handlers yet) is skipped by poll.
-  pollfd watched[2] = {{inputFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+  pollfd watched[2] = {{inputFd_, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
   int milliseconds = timeout ? static_cast<int>(timeout->count()) : -1;
   // EINTR needs nothing: the caller looks at the input and signals anyway.
   poll(watched, 2, milliseconds);
@@ -273,9 +243,7 @@ void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
 SignalNotes Terminal::TakeSignals() {
   // Drain first: a signal after the drain leaves its wake-up for the next
   // Wait, so none is lost.
-  char drained[64];
-  while (wakeRead_ >= 0 && read(wakeRead_, drained, sizeof drained) > 0) {
-  }
+  WakePipe::Drain(WakeFd());
   SignalNotes notes;
   notes.breakKey = signalState.breakKey.exchange(false);
   notes.resized = signalState.resized.exchange(false);
@@ -288,51 +256,33 @@ SignalNotes Terminal::TakeSignals() {
 int Terminal::PendingEndSignal() const { return signalState.endSignal; }
 
 void Terminal::EndBySignal(int signalNumber) {
-  SetAction(signalNumber, SIG_DFL, 0, nullptr);
+  SetSignalAction(signalNumber, SIG_DFL);
   Unblock(signalNumber, nullptr);
   raise(signalNumber);
 }
 
 void Terminal::InstallSignalHandlers() {
   if (handlersInstalled_) return;
-  if (wakeRead_ < 0) {
-    int ends[2];
-    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) ThrowSystemError("cannot create a pipe");
-    wakeRead_ = ends[0];
-    wakeWrite_ = ends[1];
-  }
+  if (!wake_) wake_.emplace();
   // Notes left from an earlier terminal belong to nobody now.
   TakeSignals();
-  signalState.wakeFd = wakeWrite_;
+  signalState.wakeFd = wake_->WriteFd();
   signalState.crashOutputFd = outputFd_;
 
   // No SA_RESTART: a system call that waits on the outside world returns
   // with EINTR for a signal instead of going on waiting.
-  std::size_t slot = 0;
-  for (int signalNumber : kNotedSignals) {
-    struct sigaction& previous = previousActions_[slot++];
-    sigaction(signalNumber, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN && KeptWhenIgnored(signalNumber)) continue;
-    SetAction(signalNumber, NoteSignal, 0, nullptr);
-  }
+  for (int signalNumber : kNotedSignals)
+    actions_.Replace(signalNumber, NoteSignal, 0, KeptWhenIgnored(signalNumber));
   for (int signalNumber : kCrashSignals)
-    SetAction(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER,
-              &previousActions_[slot++]);
-  for (int signalNumber : kIgnoredSignals)
-    SetAction(signalNumber, SIG_IGN, 0, &previousActions_[slot++]);
+    actions_.Replace(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER);
+  for (int signalNumber : kIgnoredSignals) actions_.Replace(signalNumber, SIG_IGN);
   handlersInstalled_ = true;
 }
 
 void Terminal::RemoveSignalHandlers() {
   if (!handlersInstalled_) return;
   handlersInstalled_ = false;
-  std::size_t slot = 0;
-  for (int signalNumber : kNotedSignals)
-    sigaction(signalNumber, &previousActions_[slot++], nullptr);
-  for (int signalNumber : kCrashSignals)
-    sigaction(signalNumber, &previousActions_[slot++], nullptr);
-  for (int signalNumber : kIgnoredSignals)
-    sigaction(signalNumber, &previousActions_[slot++], nullptr);
+  actions_.PutBack();
   signalState.crashInputFd = -1;
   signalState.crashOutputFd = -1;
   signalState.wakeFd = -1;

@@ -4,12 +4,14 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "read_available.h"
+#include "signal_support.h"
 
 namespace console {
 
@@ -27,8 +29,6 @@ struct SignalNotes {
   bool continued = false;  // SIGCONT: the shell handed the terminal back
   int endSignal = 0;       // SIGTERM, SIGHUP or SIGQUIT; 0 for none
 };
-
-enum class InputState { kOpen, kHungUp };
 
 enum class TerminalWrite {
   kWritten,  // all of it
@@ -98,6 +98,8 @@ class Terminal {
   void InstallSignalHandlers();
   void RemoveSignalHandlers();
   void LeaveRawMode();
+  // -1 until the handlers are first in place.
+  int WakeFd() const { return wake_ ? wake_->ReadFd() : -1; }
 
   int inputFd_;
   int outputFd_;
@@ -106,11 +108,9 @@ class Terminal {
   bool handlersInstalled_ = false;
   std::optional<termios> original_;
   int outputFlags_ = 0;  // the output's file status flags before raw mode
-  // SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT; the crash
-  // signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE; the ignored SIGXFSZ.
-  std::array<struct sigaction, 12> previousActions_{};
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  ReplacedActions actions_;
+  // Made once, with the first handlers, and kept for later raw modes.
+  std::optional<WakePipe> wake_;
 };
 
 }  // namespace console

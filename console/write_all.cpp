@@ -5,14 +5,10 @@
 
 #include <cerrno>
 
+#include "signal_support.h"
+
 namespace console {
 namespace {
-
-void DrainWakeUps(int wakeFd) {
-  char drained[64];
-  while (read(wakeFd, drained, sizeof drained) > 0) {
-  }
-}
 
 // kWritten once `fd` has room again.
 WriteOutcome WaitForRoom(int fd, int wakeFd, const std::function<bool()>& giveUp) {
@@ -25,7 +21,7 @@ WriteOutcome WaitForRoom(int fd, int wakeFd, const std::function<bool()>& giveUp
       return WriteOutcome::kFailed;
     }
     if ((watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return WriteOutcome::kFailed;
-    if ((watched[1].revents & POLLIN) != 0) DrainWakeUps(wakeFd);
+    if ((watched[1].revents & POLLIN) != 0) WakePipe::Drain(wakeFd);
     if ((watched[0].revents & POLLOUT) != 0) return WriteOutcome::kWritten;
   }
 }

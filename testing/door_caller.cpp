@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "cp437.h"
+#include "read_arriving.h"
 
 namespace testing_support {
 namespace {
@@ -141,13 +142,7 @@ std::string DoorCaller::ScreenText() const {
 }
 
 std::string DoorCaller::ErrorOutput() {
-  char chunk[4096];
-  pollfd readable{errors_, POLLIN, 0};
-  while (poll(&readable, 1, 0) == 1) {
-    ssize_t got = read(errors_, chunk, sizeof chunk);
-    if (got <= 0) break;
-    errorText_.append(chunk, static_cast<std::size_t>(got));
-  }
+  errorText_ += ReadArriving(errors_, milliseconds::zero(), milliseconds::zero());
   return errorText_;
 }
 
@@ -156,15 +151,7 @@ void DoorCaller::Pump(milliseconds timeout) {
     poll(nullptr, 0, static_cast<int>(timeout.count()));
     return;
   }
-  pollfd readable{fromDoor_, POLLIN, 0};
-  int wait = static_cast<int>(timeout.count());
-  char chunk[65536];
-  while (poll(&readable, 1, wait) == 1) {
-    ssize_t got = read(fromDoor_, chunk, sizeof chunk);
-    if (got <= 0) return;
-    Take(std::string_view(chunk, static_cast<std::size_t>(got)));
-    wait = 0;
-  }
+  Take(ReadArriving(fromDoor_, timeout, milliseconds::zero()));
 }
 
 // The caller's telnet client: commands are answered or dropped, CR NUL is

@@ -7,6 +7,7 @@
 #include "application_flow.h"
 #include "console.h"
 #include "device.h"
+#include "key.h"
 #include "pieces.h"
 #include "reader.h"
 #include "renderer.h"
@@ -24,7 +25,7 @@ struct TimedPress {
 
 using testing_support::kDown;
 using testing_support::kEnter;
-const console::KeyPress kSpace{' ', 0x39};
+const console::KeyPress kSpace{console::ascii::kSpace, console::scan::kSpace};
 
 // Typing pauses between two keys, cycled: uneven, as a person types.
 constexpr int kKeyPauses[] = {180, 110, 240, 130, 95, 210, 150, 120, 300, 140, 105, 170};
@@ -41,7 +42,7 @@ class Typist {
   Typist& Type(std::string_view text, int think = 700) {
     int pause = think;
     for (char c : text) {
-      presses_.push_back({pause, {static_cast<std::uint8_t>(c), 0}});
+      presses_.push_back({pause, testing_support::Char(c)});
       pause = kKeyPauses[next_++ % std::size(kKeyPauses)];
     }
     presses_.push_back({kPauseBeforeEnter, kEnter});

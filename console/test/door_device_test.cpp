@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "processor_time.h"
+#include "read_arriving.h"
 
 namespace console {
 namespace {
@@ -45,17 +45,7 @@ class CallerLine {
     ASSERT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   // What has arrived once the line has been quiet for a while.
-  std::string Received() const {
-    std::string got;
-    char chunk[65536];
-    pollfd readable{caller_, POLLIN, 0};
-    while (poll(&readable, 1, 100) == 1) {
-      ssize_t n = read(caller_, chunk, sizeof chunk);
-      if (n <= 0) break;
-      got.append(chunk, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
+  std::string Received() const { return testing_support::ReadArriving(caller_, 100ms, 100ms); }
   void HangUp() {
     close(caller_);
     caller_ = -1;

@@ -749,11 +749,4 @@ TEST(Renderer, EmergencyRestoreKeepsTheCursorWhereItIs) {
   EXPECT_FALSE(shown.terminal.CellAt(29, 1).blink);
 }
 
-TEST(Renderer, ColourModeFollowsColorTerm) {
-  EXPECT_EQ(console::ColourModeFor("truecolor"), ColourMode::kTrueColour);
-  EXPECT_EQ(console::ColourModeFor("24bit"), ColourMode::kTrueColour);
-  EXPECT_EQ(console::ColourModeFor("yes"), ColourMode::kAnsi16);
-  EXPECT_EQ(console::ColourModeFor(nullptr), ColourMode::kAnsi16);
-}
-
 }  // namespace

@@ -100,6 +100,12 @@ class AppgenSession {
     program_.Type(" ");
     ASSERT_TRUE(WaitForHighlight(14)) << program_.ScreenText();
   }
+  // Up to the first answer field of an Artist run, its cursor showing.
+  void ReachTheFirstArtistField() {
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    program_.Type(kEnterKey);
+    ASSERT_TRUE(WaitForCursorAt(11, 50)) << program_.ScreenText();
+  }
   // The error report, e.g. "Error 75 at pgm-ctr: 1", without what the
   // screen shows behind it on the same row.
   std::string ErrorReport() const {

@@ -29,9 +29,7 @@ TEST(ArtworkE2e, TheGreetingsScreenStaysWithTheShellPromptToContinueBelowIt) {
   TempDirectory directory;
   AppgenSession session(AppgenOptions(directory.Path()));
   auto& program = session.Program();
-  session.ReachTheMenu();
-  program.Type(kEnterKey);
-  ASSERT_TRUE(session.WaitForCursorAt(11, 50)) << program.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(session.ReachTheFirstArtistField());
   // Empty answers, then one key for each prompt up to the end.
   program.Type(std::string(40, '\r'));
   EXPECT_EQ(program.WaitExit(), 0);

@@ -136,9 +136,7 @@ TEST(FormErrorsE2e, AFormThatCannotBeOpenedStopsTheRunAndNothingIsWrittenThrough
 TEST(FormErrorsE2e, ASecondRunOfTheSameKindGetsError75AndTheFirstWritesItsWholeForm) {
   TempDirectory directory;
   AppgenSession first(AppgenOptions(directory.Path()));
-  ASSERT_NO_FATAL_FAILURE(first.ReachTheMenu());
-  first.Program().Type(kEnterKey);
-  ASSERT_TRUE(first.WaitForCursorAt(11, 50)) << first.Program().ScreenText();
+  ASSERT_NO_FATAL_FAILURE(first.ReachTheFirstArtistField());
 
   AppgenSession second(AppgenOptions(directory.Path()));
   ASSERT_NO_FATAL_FAILURE(second.ReachTheMenu());

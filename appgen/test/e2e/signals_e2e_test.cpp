@@ -19,9 +19,7 @@ TEST(SignalsE2e, SIGTERMEndsARunWithinASecondWhileTheTerminalReadsNothing) {
   TempDirectory directory;
   AppgenSession session(AppgenOptions(directory.Path()));
   auto& program = session.Program();
-  ASSERT_NO_FATAL_FAILURE(session.ReachTheMenu());
-  program.Type(kEnterKey);
-  ASSERT_TRUE(session.WaitForCursorAt(11, 50)) << program.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(session.ReachTheFirstArtistField());
   testing_support::StopReadingWhileItRepaints(program);
 
   program.Signal(SIGTERM);

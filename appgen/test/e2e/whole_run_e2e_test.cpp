@@ -169,9 +169,7 @@ TEST(BreakE2e, AtAnAnswerFieldItEndsAtOnceLeavingAnEmptyForm) {
   TempDirectory directory;
   AppgenSession session(AppgenOptions(directory.Path()));
   auto& program = session.Program();
-  ASSERT_NO_FATAL_FAILURE(session.ReachTheMenu());
-  program.Type(kEnterKey);
-  ASSERT_TRUE(session.WaitForCursorAt(11, 50)) << program.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(session.ReachTheFirstArtistField());
   program.Type("half");
   program.Type(kBreakKey);
 

@@ -1,0 +1,89 @@
+#pragma once
+// What the terminal's and the door's signal handling share: handlers that
+// only note a signal and wake a poll() through a pipe, and signal actions
+// that are put back as they were found. Header-only, for the console's
+// terminal layer.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace console {
+
+// `handler` with `flags`, blocking nothing more while it runs.
+inline void SetSignalAction(int signalNumber, void (*handler)(int), int flags = 0,
+                            struct sigaction* previous = nullptr) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signalNumber, &action, previous);
+}
+
+// The pipe a handler writes a byte to, so that a poll() on its read end
+// ends; both ends non-blocking, so that neither a handler nor a drain waits.
+class WakePipe {
+ public:
+  WakePipe() {
+    int ends[2];
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
+      throw std::system_error(errno, std::generic_category(), "cannot create a pipe");
+    }
+    read_ = ends[0];
+    write_ = ends[1];
+  }
+  ~WakePipe() {
+    close(read_);
+    close(write_);
+  }
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+
+  int ReadFd() const { return read_; }
+  int WriteFd() const { return write_; }
+
+  // Async-signal-safe; `writeFd` -1 wakes nobody.
+  static void Wake(int writeFd) {
+    char wake = 0;
+    if (writeFd >= 0 && write(writeFd, &wake, 1) < 0) {
+      // A full pipe already holds a wake-up.
+    }
+  }
+  static void Drain(int readFd) {
+    char drained[64];
+    while (readFd >= 0 && read(readFd, drained, sizeof drained) > 0) {
+    }
+  }
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+};
+
+// Signal actions replaced while a device runs, and put back as they were.
+class ReplacedActions {
+ public:
+  // With `keepIgnored`, a signal that the program was started with ignored
+  // (nohup, a board that does not want it) stays ignored.
+  void Replace(int signalNumber, void (*handler)(int), int flags = 0, bool keepIgnored = false) {
+    struct sigaction previous {};
+    sigaction(signalNumber, nullptr, &previous);
+    if (keepIgnored && previous.sa_handler == SIG_IGN) return;
+    SetSignalAction(signalNumber, handler, flags);
+    previous_.emplace_back(signalNumber, previous);
+  }
+  void PutBack() {
+    for (const auto& [signalNumber, previous] : previous_)
+      sigaction(signalNumber, &previous, nullptr);
+    previous_.clear();
+  }
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> previous_;
+};
+
+}  // namespace console
