@@ -43,20 +43,48 @@ constexpr std::array<char16_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-struct Utf8Table {
-  std::array<std::string, 256> glyphs;
-  std::unordered_map<char32_t, std::uint8_t> bytes;
-  Utf8Table() {
-    for (int b = 0; b < 256; ++b) {
-      AppendUtf8(glyphs[b], Cp437ToUnicode(static_cast<std::uint8_t>(b)));
-      bytes.emplace(kUnicode[b], static_cast<std::uint8_t>(b));
-    }
-  }
+// The glyphs' UTF-8, built by the compiler: the renderer looks one up for
+// every cell it sends, and nothing is left to build before the first frame.
+struct Utf8Glyph {
+  std::array<char, 3> bytes{};  // code page 437 has no glyph beyond U+FFFF
+  std::uint8_t size = 0;
 };
 
-const Utf8Table& Table() {
-  static const Utf8Table table;
-  return table;
+constexpr Utf8Glyph EncodedGlyph(char32_t c) {
+  Utf8Glyph glyph;
+  auto put = [&glyph](unsigned value) { glyph.bytes[glyph.size++] = static_cast<char>(value); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+  return glyph;
+}
+
+constexpr std::array<Utf8Glyph, 256> kGlyphs = [] {
+  std::array<Utf8Glyph, 256> glyphs{};
+  for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
+    glyphs[byte] =
+        EncodedGlyph(ShowsBlank(static_cast<std::uint8_t>(byte)) ? U' ' : kUnicode[byte]);
+  }
+  return glyphs;
+}();
+
+// Built on first use: only reading text (keys, scripts) needs it.
+const std::unordered_map<char32_t, std::uint8_t>& BytesOfUnicode() {
+  static const auto bytes = [] {
+    std::unordered_map<char32_t, std::uint8_t> map;
+    for (std::size_t byte = 0; byte < kUnicode.size(); ++byte) {
+      map.emplace(kUnicode[byte], static_cast<std::uint8_t>(byte));
+    }
+    return map;
+  }();
+  return bytes;
 }
 
 }  // namespace
@@ -64,7 +92,7 @@ const Utf8Table& Table() {
 char32_t Cp437ToUnicode(std::uint8_t byte) { return ShowsBlank(byte) ? U' ' : kUnicode[byte]; }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
-  const auto& bytes = Table().bytes;
+  const auto& bytes = BytesOfUnicode();
   auto found = bytes.find(codePoint);
   if (found == bytes.end()) return std::nullopt;
   return found->second;
@@ -88,7 +116,10 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string_view Cp437Utf8(std::uint8_t byte) { return Table().glyphs[byte]; }
+std::string_view Cp437Utf8(std::uint8_t byte) {
+  const Utf8Glyph& glyph = kGlyphs[byte];
+  return {glyph.bytes.data(), glyph.size};
+}
 
 std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
   std::string out;

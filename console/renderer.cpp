@@ -85,68 +85,153 @@ bool Shows(const Cell& shown, const Cell& look) {
 
 int AnsiIndex(int pcColour) { return SwapPcAnsi(pcColour & 7); }
 
-void AppendParameter(std::string& params, std::string_view piece) {
+// A control sequence or a piece of one, built on the stack: the renderer
+// makes and weighs several for each cell it sends, and the longest (a
+// 24-bit colour change from an unknown pen) is under 40 bytes.
+class Sequence {
+ public:
+  Sequence() = default;
+  Sequence(std::string_view text) { *this += text; }  // NOLINT: reads as a string
+  Sequence& operator+=(std::string_view text) {
+    std::copy(text.begin(), text.end(), text_.begin() + size_);
+    size_ += static_cast<std::uint8_t>(text.size());
+    return *this;
+  }
+  Sequence& operator+=(char c) {
+    text_[size_++] = c;
+    return *this;
+  }
+  // Non-negative numbers below 1000: rows, columns, counts, colour parts.
+  void AppendNumber(int number) {
+    if (number >= 100) *this += static_cast<char>('0' + number / 100);
+    if (number >= 10) *this += static_cast<char>('0' + number / 10 % 10);
+    *this += static_cast<char>('0' + number % 10);
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  operator std::string_view() const { return {text_.data(), size_}; }  // NOLINT
+
+ private:
+  std::array<char, 48> text_;
+  std::uint8_t size_ = 0;
+};
+
+void AppendParameter(Sequence& params, std::string_view piece) {
   if (!params.empty()) params += ';';
   params += piece;
 }
 
-std::string Rgb(int pcColour) {
+void AppendParameter(Sequence& params, int number) {
+  if (!params.empty()) params += ';';
+  params.AppendNumber(number);
+}
+
+void AppendRgb(Sequence& params, std::string_view prefix, int pcColour) {
   std::uint32_t rgb = kVgaPalette[static_cast<std::size_t>(pcColour)];
-  std::string text = std::to_string(rgb >> 16);
-  text += ';';
-  text += std::to_string((rgb >> 8) & 0xFF);
-  text += ';';
-  text += std::to_string(rgb & 0xFF);
-  return text;
+  AppendParameter(params, prefix);
+  params.AppendNumber(static_cast<int>(rgb >> 16));
+  params += ';';
+  params.AppendNumber(static_cast<int>((rgb >> 8) & 0xFF));
+  params += ';';
+  params.AppendNumber(static_cast<int>(rgb & 0xFF));
 }
 
 // CSI, the parameters, the final byte.
-std::string Control(std::string_view parameters, char final) {
-  std::string text = "\x1b[";
+Sequence Control(std::string_view parameters, char final) {
+  Sequence text("\x1b[");
   text += parameters;
   text += final;
   return text;
 }
 
 // The rows of the picture, so that scrolling moves no row below it.
-std::string PictureScrollRegion() { return Control("1;" + std::to_string(kRows), kScrollRegion); }
-
-// CSI n A, CSI n X and the like: n omitted when 1.
-std::string Counted(int count, char final) {
-  return Control(count == 1 ? std::string() : std::to_string(count), final);
+Sequence PictureScrollRegion() {
+  Sequence parameters("1;");
+  parameters.AppendNumber(kRows);
+  return Control(parameters, kScrollRegion);
 }
 
-std::string CursorPosition(int row, int column) {
-  if (row == 1 && column == 1) return kCursorHome;
-  std::string parameters = std::to_string(row);
+// CSI n A, CSI n X and the like: n omitted when 1.
+Sequence Counted(int count, char final) {
+  Sequence parameters;
+  if (count != 1) parameters.AppendNumber(count);
+  return Control(parameters, final);
+}
+
+Sequence CursorPosition(int row, int column) {
+  if (row == 1 && column == 1) return Sequence(kCursorHome);
+  Sequence parameters;
+  parameters.AppendNumber(row);
   if (column != 1) {
     parameters += ';';
-    parameters += std::to_string(column);
+    parameters.AppendNumber(column);
   }
   return Control(parameters, kCursorPosition);
 }
 
 // The shortest sequence that takes the cursor from where it is (parts
 // unknown as nullopt) to `row`, `column`; empty when it is already there.
-std::string CheapestMove(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
-                         int column, bool columnAbsolute) {
-  std::string best = CursorPosition(row, column);
-  if (fromRow == row && fromColumn == column) return "";
+Sequence CheapestMove(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
+                      int column, bool columnAbsolute) {
+  if (fromRow == row && fromColumn == column) return Sequence();
+  Sequence best = CursorPosition(row, column);
   if (!fromRow) return best;
-  std::string vertical;
+  Sequence vertical;
   if (row > *fromRow) vertical = Counted(row - *fromRow, kCursorDown);
   if (row < *fromRow) vertical = Counted(*fromRow - row, kCursorUp);
-  auto consider = [&](const std::string& horizontal) {
-    if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+  auto consider = [&](const Sequence& horizontal) {
+    if (vertical.size() + horizontal.size() >= best.size()) return;
+    best = vertical;
+    best += horizontal;
   };
-  if (fromColumn == column) consider("");
-  std::string carriageReturn = kCarriageReturn;
+  if (fromColumn == column) consider(Sequence());
+  Sequence carriageReturn(kCarriageReturn);
   if (column > 1) carriageReturn += Counted(column - 1, kCursorForward);
   consider(carriageReturn);
   if (fromColumn && column > *fromColumn) consider(Counted(column - *fromColumn, kCursorForward));
   if (fromColumn && column < *fromColumn) consider(Counted(*fromColumn - column, kCursorBack));
-  if (columnAbsolute) consider(Control(std::to_string(column), kCursorColumn));
+  if (columnAbsolute) {
+    Sequence parameters;
+    parameters.AppendNumber(column);
+    consider(Control(parameters, kCursorColumn));
+  }
   return best;
+}
+
+// An unknown pen starts from a reset, which also clears whatever else the
+// terminal had on (bold, reverse, ...); a known one changes only its parts
+// that differ.
+void AppendAnsiColours(std::optional<Colour> from, Colour to, bool rgb, Sequence& params) {
+  if (!from) params += '0';
+  if (from ? from->blink != to.blink : to.blink) AppendParameter(params, to.blink ? "5" : "25");
+  if (!from || from->foreground != to.foreground) {
+    if (rgb) {
+      AppendRgb(params, "38;2;", to.foreground);
+    } else {
+      AppendParameter(params, (to.foreground < 8 ? 30 : 90) + AnsiIndex(to.foreground));
+    }
+  }
+  if (!from || from->background != to.background) {
+    if (rgb) {
+      AppendRgb(params, "48;2;", to.background);
+    } else {
+      AppendParameter(params, 40 + AnsiIndex(to.background));
+    }
+  }
+}
+
+// Bright is bold there, and only a reset takes bold or blink away again.
+void AppendBbsColours(std::optional<Colour> from, Colour to, Sequence& params) {
+  bool reset = !from || (from->foreground >= 8 && to.foreground < 8) || (from->blink && !to.blink);
+  if (reset) params += '0';
+  if (to.foreground >= 8 && (reset || from->foreground < 8)) AppendParameter(params, "1");
+  if (to.blink && (reset || !from->blink)) AppendParameter(params, "5");
+  if (reset || AnsiIndex(from->foreground) != AnsiIndex(to.foreground)) {
+    AppendParameter(params, 30 + AnsiIndex(to.foreground));
+  }
+  if (reset || from->background != to.background) {
+    AppendParameter(params, 40 + AnsiIndex(to.background));
+  }
 }
 
 // Printable code page 437 bytes that look most like the pictures of the
@@ -200,9 +285,11 @@ struct Renderer::Wanted {
   }
   bool Complete() const { return foreground && blink && background; }
   static bool PenShows(Colour pen, const Cell& look) {
-    Wanted wanted;
-    wanted.Add(look);
-    return wanted.Applied(pen) == pen;
+    bool blank = look.glyph == kBlank;
+    bool showsBackground = look.glyph != kFullBlock || look.colour.blink;
+    return (blank ||
+            (pen.foreground == look.colour.foreground && pen.blink == look.colour.blink)) &&
+           (!showsBackground || pen.background == look.colour.background);
   }
   Colour Applied(Colour pen) const {
     return Colour{foreground.value_or(pen.foreground), blink.value_or(pen.blink),
@@ -305,8 +392,13 @@ std::string_view Renderer::EmergencyRestore() {
 }
 
 std::string_view Renderer::TextModeRequest() {
-  static const std::string request =
-      Control("8;" + std::to_string(kRows) + ';' + std::to_string(kColumns), kWindowSize);
+  static const std::string request = [] {
+    Sequence parameters("8;");
+    parameters.AppendNumber(kRows);
+    parameters += ';';
+    parameters.AppendNumber(kColumns);
+    return std::string(Control(parameters, kWindowSize));
+  }();
   return request;
 }
 
@@ -370,13 +462,13 @@ void Renderer::DrawFrame(std::string& out) {
   std::string viaClear;
   cleared.ClearInBackground(static_cast<std::uint8_t>(background), viaClear);
   cleared.DrawChangedCells(viaClear);
+  // The direct way is given up as soon as it is longer: frames only grow.
   std::string direct;
-  DrawChangedCells(direct);
-  if (viaClear.size() < direct.size()) {
+  if (DrawChangedCells(direct, viaClear.size())) {
+    out += direct;
+  } else {
     *this = std::move(cleared);
     out += viaClear;
-  } else {
-    out += direct;
   }
 }
 
@@ -450,13 +542,15 @@ int Renderer::MatchingCells(int rowShift) const {
   return matches;
 }
 
-void Renderer::DrawChangedCells(std::string& out) {
+bool Renderer::DrawChangedCells(std::string& out, std::size_t limit) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns;) {
       column =
           Shows(Front(row, column), Target(row, column)) ? column + 1 : DrawFrom(row, column, out);
     }
+    if (out.size() > limit) return false;
   }
+  return true;
 }
 
 // Draws the changed cell at `row`, `column` and what is best drawn with it;
@@ -482,7 +576,7 @@ std::optional<int> Renderer::EraseFrom(int row, int column, std::string& out) {
   bool toRowEnd = runEnd == kColumns && profile_.capabilities.el && terminalColumns_ == kColumns;
   if (!toRowEnd && !profile_.capabilities.ech) return std::nullopt;
   int erased = toRowEnd ? kColumns - column + 1 : lastChanged - column + 1;
-  std::string erase = toRowEnd ? std::string(kEraseToRowEnd) : Counted(erased, kEraseCells);
+  Sequence erase = toRowEnd ? Sequence(kEraseToRowEnd) : Counted(erased, kEraseCells);
   int next = lastChanged + 1;
   while (next <= kColumns && Shows(Front(row, next), Target(row, next))) ++next;
   std::size_t eraseCost = erase.size();
@@ -518,7 +612,7 @@ int Renderer::WriteFrom(int row, int column, std::string& out) {
     for (int same = column + 1; same <= kColumns && Target(row, same) == look; ++same) {
       if (!Shows(Front(row, same), look)) last = same;
     }
-    std::string repeat = last > column ? Counted(last - column, kRepeatGlyph) : std::string();
+    Sequence repeat = last > column ? Counted(last - column, kRepeatGlyph) : Sequence();
     if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(last - column)) {
       out += repeat;
     } else {
@@ -534,7 +628,7 @@ int Renderer::WriteFrom(int row, int column, std::string& out) {
 
 void Renderer::MoveCursor(int row, int column, std::string& out) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  std::string move = CheapestMove(cursorRow_, cursorColumn_, row, column, !bbs_);
+  Sequence move = CheapestMove(cursorRow_, cursorColumn_, row, column, !bbs_);
   if (!RewriteGapInstead(row, column, move.size(), out)) out += move;
   cursorRow_ = row;
   cursorColumn_ = column;
@@ -579,7 +673,13 @@ void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
 void Renderer::SetPenFor(const Cell& look, int row, int column, std::string& out) {
   if (pen_ && Wanted::PenShows(*pen_, look)) return;
   Colour pen = PenFor(look, row, column);
-  out += Control(bbs_ ? BbsColours(pen_, pen) : AnsiColours(pen_, pen), kColours);
+  Sequence params;
+  if (bbs_) {
+    AppendBbsColours(pen_, pen, params);
+  } else {
+    AppendAnsiColours(pen_, pen, profile_.colourMode == ColourMode::kTrueColour, params);
+  }
+  out += Control(params, kColours);
   pen_ = pen;
 }
 
@@ -592,40 +692,6 @@ Colour Renderer::PenFor(const Cell& look, int row, int column) const {
     if (!Shows(front_[next], target_[next]) && !wanted.Add(target_[next])) break;
   }
   return wanted.Applied(pen_.value_or(Colour{7, false, 0}));
-}
-
-// An unknown pen starts from a reset, which also clears whatever else the
-// terminal had on (bold, reverse, ...); a known one changes only its parts
-// that differ.
-std::string Renderer::AnsiColours(std::optional<Colour> from, Colour to) const {
-  std::string params = from ? "" : "0";
-  if (from ? from->blink != to.blink : to.blink) AppendParameter(params, to.blink ? "5" : "25");
-  bool rgb = profile_.colourMode == ColourMode::kTrueColour;
-  if (!from || from->foreground != to.foreground) {
-    AppendParameter(params,
-                    rgb ? "38;2;" + Rgb(to.foreground)
-                        : std::to_string((to.foreground < 8 ? 30 : 90) + AnsiIndex(to.foreground)));
-  }
-  if (!from || from->background != to.background) {
-    AppendParameter(
-        params, rgb ? "48;2;" + Rgb(to.background) : std::to_string(40 + AnsiIndex(to.background)));
-  }
-  return params;
-}
-
-// Bright is bold there, and only a reset takes bold or blink away again.
-std::string Renderer::BbsColours(std::optional<Colour> from, Colour to) const {
-  bool reset = !from || (from->foreground >= 8 && to.foreground < 8) || (from->blink && !to.blink);
-  std::string params = reset ? "0" : "";
-  if (to.foreground >= 8 && (reset || from->foreground < 8)) AppendParameter(params, "1");
-  if (to.blink && (reset || !from->blink)) AppendParameter(params, "5");
-  if (reset || AnsiIndex(from->foreground) != AnsiIndex(to.foreground)) {
-    AppendParameter(params, std::to_string(30 + AnsiIndex(to.foreground)));
-  }
-  if (reset || from->background != to.background) {
-    AppendParameter(params, std::to_string(40 + AnsiIndex(to.background)));
-  }
-  return params;
 }
 
 }  // namespace console

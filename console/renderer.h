@@ -150,7 +150,8 @@ class Renderer {
   void ScrollIfCheaper(const Screen& screen, std::string& out);
   void ScrollRows(int shift, std::string& out);
   int MatchingCells(int rowShift) const;
-  void DrawChangedCells(std::string& out);
+  // False, with the frame left half drawn, once `out` is longer than `limit`.
+  bool DrawChangedCells(std::string& out, std::size_t limit = std::string::npos);
   int DrawFrom(int row, int column, std::string& out);
   std::optional<int> EraseFrom(int row, int column, std::string& out);
   int WriteFrom(int row, int column, std::string& out);
@@ -160,8 +161,6 @@ class Renderer {
   std::string_view Glyph(std::uint8_t look) const;
   void SetPenFor(const Cell& look, int row, int column, std::string& out);
   Colour PenFor(const Cell& look, int row, int column) const;
-  std::string AnsiColours(std::optional<Colour> from, Colour to) const;
-  std::string BbsColours(std::optional<Colour> from, Colour to) const;
   void PlaceProgramCursor(const Screen& screen, std::string& out);
   Cell& Front(int row, int column) { return front_[Index(row, column)]; }
   const Cell& Front(int row, int column) const { return front_[Index(row, column)]; }
