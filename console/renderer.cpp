@@ -169,6 +169,28 @@ Sequence CursorPosition(int row, int column) {
   return Control(parameters, kCursorPosition);
 }
 
+std::size_t Digits(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
+
+// The lengths of Counted, CursorPosition and CheapestMove within a row,
+// reckoned without building them: the erase decisions weigh two moves for
+// every run of blanks.
+std::size_t CountedLength(int count) { return 3 + (count == 1 ? 0 : Digits(count)); }
+
+std::size_t CursorPositionLength(int row, int column) {
+  if (row == 1 && column == 1) return 3;
+  return 3 + Digits(row) + (column != 1 ? 1 + Digits(column) : 0);
+}
+
+std::size_t MoveInRowLength(int row, int fromColumn, int column, bool columnAbsolute) {
+  if (fromColumn == column) return 0;
+  std::size_t best = CursorPositionLength(row, column);
+  best = std::min(best, 1 + (column > 1 ? CountedLength(column - 1) : 0));
+  best = std::min(best,
+                  CountedLength(column > fromColumn ? column - fromColumn : fromColumn - column));
+  if (columnAbsolute) best = std::min(best, 3 + Digits(column));
+  return best;
+}
+
 // The shortest sequence that takes the cursor from where it is (parts
 // unknown as nullopt) to `row`, `column`; empty when it is already there.
 Sequence CheapestMove(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
@@ -582,7 +604,7 @@ std::optional<int> Renderer::EraseFrom(int row, int column, std::string& out) {
   std::size_t eraseCost = erase.size();
   std::size_t writeCost = 1;
   if (int repeats = lastChanged - column; repeats > 0) {
-    std::size_t repeat = Counted(repeats, kRepeatGlyph).size();
+    std::size_t repeat = CountedLength(repeats);
     bool repeated = profile_.capabilities.rep && repeat < static_cast<std::size_t>(repeats);
     writeCost += repeated ? repeat : static_cast<std::size_t>(repeats);
   }
@@ -627,7 +649,12 @@ int Renderer::WriteFrom(int row, int column, std::string& out) {
 }
 
 void Renderer::MoveCursor(int row, int column, std::string& out) {
-  if (cursorRow_ == row && cursorColumn_ == column) return;
+  if (cursorRow_ != row || cursorColumn_ != column) JumpCursor(row, column, out);
+}
+
+// Apart from MoveCursor, which most cells pass with the cursor in place, so
+// that its check stays small enough to be inlined.
+void Renderer::JumpCursor(int row, int column, std::string& out) {
   Sequence move = CheapestMove(cursorRow_, cursorColumn_, row, column, !bbs_);
   if (!RewriteGapInstead(row, column, move.size(), out)) out += move;
   cursorRow_ = row;
@@ -635,7 +662,7 @@ void Renderer::MoveCursor(int row, int column, std::string& out) {
 }
 
 std::size_t Renderer::MoveCost(int row, int fromColumn, int column) const {
-  return CheapestMove(row, fromColumn, row, column, !bbs_).size();
+  return MoveInRowLength(row, fromColumn, column, !bbs_);
 }
 
 // A short run of unchanged cells that the current pen shows as they are is
@@ -671,7 +698,10 @@ void Renderer::PlaceProgramCursor(const Screen& screen, std::string& out) {
 // Sets a pen that shows `look`, to be drawn at `row`, `column` (column 0:
 // before the row), choosing its free parts for the changed cells after it.
 void Renderer::SetPenFor(const Cell& look, int row, int column, std::string& out) {
-  if (pen_ && Wanted::PenShows(*pen_, look)) return;
+  if (!pen_ || !Wanted::PenShows(*pen_, look)) ChangePen(look, row, column, out);
+}
+
+void Renderer::ChangePen(const Cell& look, int row, int column, std::string& out) {
   Colour pen = PenFor(look, row, column);
   Sequence params;
   if (bbs_) {

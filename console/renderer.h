@@ -156,10 +156,12 @@ class Renderer {
   std::optional<int> EraseFrom(int row, int column, std::string& out);
   int WriteFrom(int row, int column, std::string& out);
   void MoveCursor(int row, int column, std::string& out);
+  void JumpCursor(int row, int column, std::string& out);
   std::size_t MoveCost(int row, int fromColumn, int column) const;
   bool RewriteGapInstead(int row, int column, std::size_t moveCost, std::string& out);
   std::string_view Glyph(std::uint8_t look) const;
   void SetPenFor(const Cell& look, int row, int column, std::string& out);
+  void ChangePen(const Cell& look, int row, int column, std::string& out);
   Colour PenFor(const Cell& look, int row, int column) const;
   void PlaceProgramCursor(const Screen& screen, std::string& out);
   Cell& Front(int row, int column) { return front_[Index(row, column)]; }
