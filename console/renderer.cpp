@@ -634,9 +634,9 @@ int Renderer::WriteFrom(int row, int column, std::string& out) {
     for (int same = column + 1; same <= kColumns && Target(row, same) == look; ++same) {
       if (!Shows(Front(row, same), look)) last = same;
     }
-    Sequence repeat = last > column ? Counted(last - column, kRepeatGlyph) : Sequence();
-    if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<std::size_t>(last - column)) {
-      out += repeat;
+    std::size_t repeats = static_cast<std::size_t>(last - column);
+    if (repeats > 0 && CountedLength(last - column) < glyph.size() * repeats) {
+      out += Counted(last - column, kRepeatGlyph);
     } else {
       last = column;
     }
@@ -652,9 +652,10 @@ void Renderer::MoveCursor(int row, int column, std::string& out) {
   if (cursorRow_ != row || cursorColumn_ != column) JumpCursor(row, column, out);
 }
 
-// Apart from MoveCursor, which most cells pass with the cursor in place, so
-// that its check stays small enough to be inlined.
-void Renderer::JumpCursor(int row, int column, std::string& out) {
+// Apart from MoveCursor, which most cells pass with the cursor in place:
+// kept out of line, so that the cells pay for its sequences' stack space
+// only when the cursor does move.
+[[gnu::noinline]] void Renderer::JumpCursor(int row, int column, std::string& out) {
   Sequence move = CheapestMove(cursorRow_, cursorColumn_, row, column, !bbs_);
   if (!RewriteGapInstead(row, column, move.size(), out)) out += move;
   cursorRow_ = row;
@@ -701,7 +702,9 @@ void Renderer::SetPenFor(const Cell& look, int row, int column, std::string& out
   if (!pen_ || !Wanted::PenShows(*pen_, look)) ChangePen(look, row, column, out);
 }
 
-void Renderer::ChangePen(const Cell& look, int row, int column, std::string& out) {
+// Out of line for the same reason as JumpCursor.
+[[gnu::noinline]] void Renderer::ChangePen(const Cell& look, int row, int column,
+                                           std::string& out) {
   Colour pen = PenFor(look, row, column);
   Sequence params;
   if (bbs_) {
