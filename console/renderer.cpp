@@ -87,11 +87,12 @@ int AnsiIndex(int pcColour) { return SwapPcAnsi(pcColour & 7); }
 
 // A control sequence or a piece of one, built on the stack: the renderer
 // makes and weighs several for each cell it sends, and the longest (a
-// 24-bit colour change from an unknown pen) is under 40 bytes.
+// 24-bit colour change from an unknown pen) is under 40 bytes. It converts
+// from and to a string view without a cast, as the strings it replaces did.
 class Sequence {
  public:
   Sequence() = default;
-  Sequence(std::string_view text) { *this += text; }  // NOLINT: reads as a string
+  Sequence(std::string_view text) { *this += text; }
   Sequence& operator+=(std::string_view text) {
     std::copy(text.begin(), text.end(), text_.begin() + size_);
     size_ += static_cast<std::uint8_t>(text.size());
@@ -109,7 +110,7 @@ class Sequence {
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  operator std::string_view() const { return {text_.data(), size_}; }  // NOLINT
+  operator std::string_view() const { return {text_.data(), size_}; }
 
  private:
   std::array<char, 48> text_;
