@@ -9,13 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <exception>
 #include <optional>
 
 #include "door_device.h"
 #include "drop_file.h"
-#include "terminal.h"
 
 namespace console {
 namespace {
@@ -87,21 +85,12 @@ std::chrono::milliseconds TimeLimit(const DropFile& dropFile) {
   return std::chrono::minutes(std::min(dropFile.minutesLeft, kMostMinutes));
 }
 
-int Refuse(const char* programName, const std::string& fault) {
-  std::fprintf(stderr, "%s: %s\n", programName, fault.c_str());
-  return kCannotServeStatus;
-}
-
-struct DoorOutcome {
-  int status = 0;
-  int endSignal = 0;
-  std::string failure;
-};
+RunEnding Refusal(const std::string& fault) { return {kCannotServeStatus, 0, fault}; }
 
 // The final picture is shown on every path the body can take.
-DoorOutcome RunOnLink(const DoorLink& link, const DropFile& dropFile, BreakBehaviour breakBehaviour,
+RunEnding RunOnLink(const DoorLink& link, const DropFile& dropFile, BreakBehaviour breakBehaviour,
                       const std::function<void(Console&)>& body) {
-  DoorOutcome outcome;
+  RunEnding outcome;
   try {
     DoorDevice device(link, TimeLimit(dropFile), BreakStatus(breakBehaviour));
     Console console(device, breakBehaviour);
@@ -122,28 +111,21 @@ DoorOutcome RunOnLink(const DoorLink& link, const DropFile& dropFile, BreakBehav
 
 }  // namespace
 
-int RunDoor(const char* programName, const std::string& dropFilePath, BreakBehaviour breakBehaviour,
-            const std::function<void(Console&)>& body) {
+RunEnding RunDoor(const std::string& dropFilePath, BreakBehaviour breakBehaviour,
+                  const std::function<void(Console&)>& body) {
   DropFileRead read = ReadDropFile(dropFilePath);
-  if (!read.dropFile) return Refuse(programName, read.error);
+  if (!read.dropFile) return Refusal(read.error);
   const DropFile& dropFile = *read.dropFile;
   // A serial line has no connection this program could talk on.
   std::string unsupported = UnsupportedIn(dropFilePath, dropFile);
-  if (dropFile.commType == CommType::kSerial) return Refuse(programName, unsupported);
+  if (dropFile.commType == CommType::kSerial) return Refusal(unsupported);
   LinkOpening opening = LinkFor(dropFilePath, dropFile);
-  if (!opening.link) return Refuse(programName, opening.fault);
+  if (!opening.link) return Refusal(opening.fault);
   if (!unsupported.empty()) {
     SayBriefly(*opening.link, kNeedsAnsiLine);
-    return Refuse(programName, unsupported);
+    return Refusal(unsupported);
   }
-  DoorOutcome outcome = RunOnLink(*opening.link, dropFile, breakBehaviour, body);
-  if (!outcome.failure.empty())
-    std::fprintf(stderr, "%s: %s\n", programName, outcome.failure.c_str());
-  if (outcome.endSignal != 0) {
-    Terminal::EndBySignal(outcome.endSignal);
-    return 128 + outcome.endSignal;
-  }
-  return outcome.status;
+  return RunOnLink(*opening.link, dropFile, breakBehaviour, body);
 }
 
 }  // namespace console

@@ -5,20 +5,20 @@
 #include <string>
 
 #include "console.h"
+#include "run_ending.h"
 
 namespace console {
 
 // Reads the drop file, checks the connection it names (the inherited
 // socket must be an open, connected stream socket; standard input and
 // output otherwise) and runs `body` on a Console whose device is that
-// connection, for the minutes the file gives. Returns the exit status:
-// the body's ProgramEnd status, 0 when it returns; when the time is up,
-// the status a break gives; 1 when the caller hung up; 2 with one line on
-// standard error (and, with a caller connected, a short line to the
-// caller) when the drop file or the connection cannot be used. SIGTERM,
-// SIGHUP and SIGQUIT end the program by that signal once the body has
-// unwound.
-int RunDoor(const char* programName, const std::string& dropFilePath, BreakBehaviour breakBehaviour,
-            const std::function<void(Console&)>& body);
+// connection, for the minutes the file gives. The status is the body's
+// ProgramEnd status, 0 when it returns; when the time is up, the status a
+// break gives; 1 when the caller hung up; 2 with a failure line (and, with
+// a caller connected, a short line to the caller) when the drop file or
+// the connection cannot be used. A SIGTERM, SIGHUP or SIGQUIT that arrived
+// is the ending's signal, once the body has unwound.
+RunEnding RunDoor(const std::string& dropFilePath, BreakBehaviour breakBehaviour,
+                  const std::function<void(Console&)>& body);
 
 }  // namespace console

@@ -2,7 +2,7 @@
 // What the terminal's and the door's signal handling share: handlers that
 // only note a signal and wake a poll() through a pipe, and signal actions
 // that are put back as they were found. Header-only, for the console's
-// terminal layer.
+// POSIX hosts and the launcher.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -22,6 +22,24 @@ inline void SetSignalAction(int signalNumber, void (*handler)(int), int flags = 
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
   sigaction(signalNumber, &action, previous);
+}
+
+// Lets `signalNumber` through, keeping the mask it replaced in
+// `previousMask` (unless nullptr).
+inline void Unblock(int signalNumber, sigset_t* previousMask) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, previousMask);
+}
+
+// Ends the process by `signalNumber` with its default action, as if no
+// handler had been installed, so that the parent sees how it ended;
+// returns only if that action does not end the process.
+inline void EndBySignal(int signalNumber) {
+  SetSignalAction(signalNumber, SIG_DFL);
+  Unblock(signalNumber, nullptr);
+  raise(signalNumber);
 }
 
 // The pipe a handler writes a byte to, so that a poll() on its read end

@@ -113,13 +113,6 @@ bool KeptWhenIgnored(int signalNumber) {
          kKeptWhenIgnored.end();
 }
 
-void Unblock(int signalNumber, sigset_t* previousMask) {
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &only, previousMask);
-}
-
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::Open() {
@@ -254,12 +247,6 @@ SignalNotes Terminal::TakeSignals() {
 }
 
 int Terminal::PendingEndSignal() const { return signalState.endSignal; }
-
-void Terminal::EndBySignal(int signalNumber) {
-  SetSignalAction(signalNumber, SIG_DFL);
-  Unblock(signalNumber, nullptr);
-  raise(signalNumber);
-}
 
 void Terminal::InstallSignalHandlers() {
   if (handlersInstalled_) return;

@@ -89,11 +89,6 @@ class Terminal {
   // The terminating signal noted and not yet taken; 0 for none.
   int PendingEndSignal() const;
 
-  // Ends the process by `signalNumber` with its default action, as if no
-  // handler had been installed, so that the parent sees how it ended;
-  // returns only if that action does not end the process.
-  static void EndBySignal(int signalNumber);
-
  private:
   void InstallSignalHandlers();
   void RemoveSignalHandlers();

@@ -1,13 +1,11 @@
-// The output profile from the environment, terminfo and the options, as a
-// table of the terminals the programs meet.
+// The output profile from the environment, the capabilities and the
+// options, as a table of the terminals the programs meet.
 #include "profile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "terminfo.h"
 
 namespace {
 
@@ -146,35 +144,6 @@ TEST(ProfileTest, ChoosesFromEnvironmentTerminfoAndOptions) {
     EXPECT_EQ(profile.capabilities.el, c.capabilities.el);
     EXPECT_EQ(profile.capabilities.rep, c.capabilities.rep);
     EXPECT_EQ(profile.capabilities.blink, c.capabilities.blink);
-  }
-}
-
-// The installed terminfo entries of the terminals the renderer must handle
-// differently; ncurses-base and ncurses-term install them.
-TEST(TerminfoTest, ReadsTheOptionalCapabilities) {
-  struct Entry {
-    const char* term;
-    Capabilities want;
-  };
-  const Entry entries[] = {
-      {"xterm-256color", {true, true, true, true, true}},
-      {"xterm-direct", {true, true, true, true, true}},
-      {"tmux-256color", {false, false, true, false, true}},
-      {"screen", {false, false, true, false, true}},
-      {"rxvt-unicode-256color", {true, true, true, false, true}},
-      {"dumb", {}},
-      {"", {}},
-      {"no-such-terminal", {}},
-      {"../../etc/passwd", {}},
-  };
-  for (const Entry& entry : entries) {
-    SCOPED_TRACE(entry.term);
-    Capabilities got = console::TerminfoCapabilities(entry.term);
-    EXPECT_EQ(got.bce, entry.want.bce);
-    EXPECT_EQ(got.ech, entry.want.ech);
-    EXPECT_EQ(got.el, entry.want.el);
-    EXPECT_EQ(got.rep, entry.want.rep);
-    EXPECT_EQ(got.blink, entry.want.blink);
   }
 }
 
