@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <chrono>
 #include <csignal>
@@ -38,14 +39,21 @@ class ChildOnPty {
  public:
   explicit ChildOnPty(void (*body)(console::Console&)) {
     winsize size{25, 80, 0, 0};
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    // Taken before the child runs, which may be in raw mode by the time
+    // the parent is scheduled again.
+    tcgetattr(master_, &initial_);
+    pid_ = fork();
     if (pid_ == 0) {
+      close(master_);
+      if (login_tty(slave) != 0) _exit(98);
       // Signals raised again with their default action leave no core file.
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
       _exit(console::RunProgram("probe", console::BreakBehaviour::kEndAtNextKey, body));
     }
-    tcgetattr(master_, &initial_);
+    close(slave);
   }
   ~ChildOnPty() {
     if (!status_) {
