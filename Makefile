@@ -4,29 +4,37 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 FUZZ     := build/fuzz
 PROGRAMS := build/programs
+DEB_DIR  := build/deb
 
-# Debian packages, in two lists.
+# Debian packages, in lists.
 # BUILD_PACKAGES: what building the two programs needs (`make run`,
 # `make litview`, `make install`, `make deb`): the tool chain and every
 # library the programs themselves link. A library added to the programs'
 # link goes here, with its -dev package (libncurses-dev: the terminfo
 # library's header and link file).
 BUILD_PACKAGES := cmake ninja-build g++ libncurses-dev
+# DEB_PACKAGES: what `make deb` needs beyond the build packages: the
+# tools of a Debian source package (debian/control's Build-Depends are the
+# build packages and debhelper; build-essential is implied by Debian).
+DEB_PACKAGES   := build-essential debhelper dpkg-dev
 # TEST_PACKAGES: what only the tests, the test tools and the benchmarks need
 # (`make test`, `make bench`, `make screens`), the package check's tools
-# included (dpkg-dev's dpkg-shlibdeps also serves `make deb`).
+# included (devscripts for hardening-check; the check builds the Debian
+# packages too, hence DEB_PACKAGES among them).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
-                  dpkg-dev lintian mandoc groff-base file man-db binutils
-# `make deb` computes the package's dependencies with dpkg-shlibdeps.
-DEB_PACKAGES   := dpkg-dev
+                  lintian devscripts mandoc groff-base file man-db binutils \
+                  $(DEB_PACKAGES)
+# PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
+# from Debian's mirror.
+PIUPARTS_PACKAGES := piuparts mmdebstrap
 
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb \
+.PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb piuparts \
         test test-release test-sanitize test-fuzz bench screens clean
 
 all: build
@@ -80,10 +88,23 @@ litview: programs
 install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(PROGRAMS) --prefix "$(PREFIX)"
 
-# The Debian package, into build/programs/.
-deb: programs deb-deps
-	cd $(PROGRAMS) && cpack --config CPackConfig.cmake
-	@ls $(PROGRAMS)/*.deb
+# The Debian packages, built by dpkg-buildpackage from a copy of the tree
+# in build/deb/qor-textmode/, so that the packages land in build/deb/
+# (dpkg-buildpackage writes them beside the source folder) and nothing is
+# written outside the checkout. The copy leaves out build/ and .git.
+deb: build-deps deb-deps
+	rm -rf $(DEB_DIR)
+	mkdir -p $(DEB_DIR)/qor-textmode
+	tar -c --exclude=./build --exclude=./.git . | tar -x -C $(DEB_DIR)/qor-textmode
+	cd $(DEB_DIR)/qor-textmode && dpkg-buildpackage -b -us -uc -J$(JOBS)
+	@ls $(DEB_DIR)/*.deb
+
+# The package installed, upgraded and purged in a fresh Debian 12 system by
+# piuparts (several minutes; needs Debian's mirror).
+piuparts: deb
+	$(call install_packages,$(PIUPARTS_PACKAGES))
+	piuparts --distribution=bookworm --mirror="$${PIUPARTS_MIRROR:-http://deb.debian.org/debian}" \
+	  $(DEB_DIR)/qor-textmode_*_$$(dpkg --print-architecture).deb
 
 test: deps test-release test-sanitize test-fuzz
 

@@ -3,7 +3,8 @@
 # README, licence and changelog in share/doc/<package>/.
 include(GNUInstallDirs)
 
-# The Debian package's name, also the name of the documents' folder.
+# The Debian package's name (debian/control), also the name of the
+# documents' folder.
 set(QOR_PACKAGE_NAME qor-textmode)
 set(QOR_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${QOR_PACKAGE_NAME}")
 
@@ -23,8 +24,8 @@ function(qor_gzip source output)
 endfunction()
 
 # The release date of this version, from its heading in CHANGELOG.md
-# ("## [1.1.0] - 2026-12-30"): the manual pages' date and the Debian
-# changelog's, so neither depends on the day of the build.
+# ("## [1.1.0] - 2026-12-30"): the manual pages' date, so that it does not
+# depend on the day of the build.
 file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" release_heading
      REGEX "^## \\[${PROJECT_VERSION}\\] - [0-9]+-[0-9]+-[0-9]+$")
 if(release_heading MATCHES "([0-9]+-[0-9]+-[0-9]+)$")
@@ -47,6 +48,6 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${compressed_man_pages})
 install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The documents go in their own component, since the Debian package holds
-# them under Debian's names instead (debian_package.cmake).
+# The Debian package keeps README.md and CHANGELOG.md; its copyright file
+# holds the licence in place of LICENSE (debian/rules).
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${QOR_DOC_DIR} COMPONENT docs)

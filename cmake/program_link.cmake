@@ -3,14 +3,15 @@
 # A fully static program shows its first picture in about half the time:
 # no dynamic loader, no relocations. glibc links cleanly that way since
 # neither program looks up users, hosts or locales. The release preset
-# builds them so; an installed or packaged build keeps the system's C
-# library and libtinfo shared, as a distribution expects, and takes only
-# the C++ and GCC runtimes in. The sanitizers need the shared runtimes.
+# builds them so (QOR_STATIC_PROGRAMS). Every other build, the installed
+# and packaged ones among them, links all the system's libraries shared
+# (the C and C++ libraries, libgcc, libtinfo), as a distribution expects:
+# no private copies, and the package's dependencies name them all.
 option(QOR_STATIC_PROGRAMS "Link appgen and litview fully statically" OFF)
 function(qor_program target)
   if(QOR_STATIC_PROGRAMS AND NOT QOR_SANITIZE)
     target_link_options(${target} PRIVATE -static)
-  elseif(NOT QOR_SANITIZE)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  elseif(QOR_ADD_PIE)
+    target_link_options(${target} PRIVATE -pie)
   endif()
 endfunction()

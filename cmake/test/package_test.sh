@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The install tree and the Debian package, made afresh from the source tree
-# as `make install` and `make deb` make them: the programs preset
-# (BUILD_TESTING off) built in a temporary folder, installed into a DESTDIR,
-# packed by CPack. Both trees are checked; the package is installed and
-# removed only inside a dpkg root of its own, never in the machine's system.
+# The install tree and the Debian packages, made afresh from the source tree
+# in a temporary folder:
+# - the README's by-hand build (plain cmake, none of the environment's
+#   flags, BUILD_TESTING off) installed into a DESTDIR, hardened;
+# - `make deb`'s binary packages, then the source package, and the binary
+#   packages built again from the source package alone in another folder,
+#   byte for byte the same;
+# - the packages linted, checked, installed and removed only inside a dpkg
+#   root of their own, never in the machine's system.
 #
 # usage: package_test.sh <source dir> <project version> <package name>
 set -uo pipefail
@@ -11,6 +15,7 @@ source_dir=$1 version=$2 package=$3
 # At most 8 compiler jobs: other builds may share the machine.
 jobs=$(nproc 2>/dev/null || echo 2)
 ((jobs > 8)) && jobs=8
+arch=$(dpkg --print-architecture)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,9 +43,19 @@ check_versions() {
   done
 }
 
-# Both manual pages of a tree lint clean and render with man.
+# Both programs have every hardening feature. Control-flow protection is
+# left out: Debian 12's C library start files carry no CET property, so no
+# program linked there has one (/usr/bin/ls neither).
+check_hardening() {
+  local bin=$1 out
+  out=$(hardening-check --nocfprotection "$bin/appgen" "$bin/litview" 2>&1) ||
+    fail "hardening-check:"$'\n'"$out"
+}
+
+# Both manual pages of a tree lint clean and render with man, the SYNOPSIS
+# at 80 columns without justified gaps.
 check_man_pages() {
-  local dir=$1 name page out
+  local dir=$1 name page out synopsis
   for name in appgen litview; do
     page=$dir/$name.1.gz
     [[ -f $page ]] || { fail "no manual page $page"; continue; }
@@ -51,19 +66,25 @@ check_man_pages() {
     out=$(MANWIDTH=80 man -P cat -l "$page" 2>&1)
     grep -q "^ *$name - " <<<"$out" || fail "man -l $page shows no NAME line"
     grep -q "$package $version" <<<"$out" || fail "man -l $page does not show '$package $version'"
+    synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$out")
+    grep -q "^ *$name \[--cp437\]" <<<"$synopsis" || fail "SYNOPSIS of $page:"$'\n'"$synopsis"
+    grep -q '[^ ]   ' <<<"$synopsis" && fail "SYNOPSIS of $page has gaps at 80 columns:"$'\n'"$synopsis"
   done
 }
 
 grep -q "^## \[$version\] - [0-9-]*$" "$source_dir/CHANGELOG.md" ||
   fail "CHANGELOG.md has no dated entry for $version"
+debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[[ $debian_version == "$version" ]] ||
+  fail "debian/changelog is at $debian_version, project(VERSION) at $version"
 
-# --- Build without the test tools -------------------------------------------
+# --- The README's by-hand build and make install's tree ---------------------
 build=$work/build
-step nice -n 10 cmake -S "$source_dir" --preset programs -B "$build"
-grep -q '^BUILD_TESTING:BOOL=OFF$' "$build/CMakeCache.txt" || fail "the programs preset builds the tests"
+step env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS nice -n 10 \
+  cmake -S "$source_dir" -B "$build" -G Ninja -DBUILD_TESTING=OFF
+grep -Eq '^CMAKE_BUILD_TYPE:STRING=(RelWithDebInfo|Release)$' "$build/CMakeCache.txt" ||
+  fail "no build type given: $(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
 step nice -n 10 cmake --build "$build" -j "$jobs"
-
-# --- make install's tree ----------------------------------------------------
 root=$work/root
 step env DESTDIR="$root" cmake --install "$build" --prefix /usr/local
 expected="usr/local/bin/appgen
@@ -76,39 +97,71 @@ usr/local/share/man/man1/litview.1.gz"
 installed=$(cd "$root" && find . ! -type d -printf '%P\n' | LC_ALL=C sort)
 [[ $installed == "$expected" ]] || fail "installed tree:"$'\n'"$installed"$'\n'"expected:"$'\n'"$expected"
 check_versions "$root/usr/local/bin"
+check_hardening "$root/usr/local/bin"
 check_man_pages "$root/usr/local/share/man/man1"
 
-# --- make deb's package -----------------------------------------------------
-step bash -c "cd '$build' && cpack --config CPackConfig.cmake"
-debs=("$build"/"${package}_${version}"-*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { fail "cpack made no single ${package}_${version}-*.deb"; exit 1; }
-deb=${debs[0]}
+# --- make deb, the source package, and a second build from it alone ----------
+first=$work/first
+# The outer make test's job server is not this make's.
+step env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL nice -n 10 make -C "$source_dir" deb DEB_DIR="$first" JOBS="$jobs"
+# The source package from the same folder: its clean step must leave
+# nothing of the build in it.
+step bash -c "cd '$first/$package' && dpkg-buildpackage -S -us -uc -d"
+dsc=$first/${package}_$version.dsc
+second=$work/second/elsewhere
+mkdir -p "$second"
+step dpkg-source -x "$dsc" "$second/$package-$version"
+step bash -c "cd '$second/$package-$version' && nice -n 10 dpkg-buildpackage -b -us -uc -J$jobs"
+deb=$first/${package}_${version}_$arch.deb
+dbgsym=$first/$package-dbgsym_${version}_$arch.deb
+for file in "$deb" "$dbgsym"; do
+  [[ -f $file ]] || { fail "make deb made no $(basename "$file")"; exit 1; }
+  cmp -s "$file" "$second/$(basename "$file")" ||
+    fail "$(basename "$file") differs between two builds of the same source"
+done
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == "$package" ]] || fail "Package: $(field Package)"
-[[ $(field Version) == "$version"-* ]] || fail "Version: $(field Version), not $version-<revision>"
+[[ $(field Version) == "$version" ]] || fail "Version: $(field Version), not $version"
 [[ $(field Section) == misc ]] || fail "Section: $(field Section)"
-[[ $(field Maintainer) == *' <'*@*'>' ]] || fail "Maintainer: $(field Maintainer)"
-[[ -n $(field Description) ]] || fail "no Description"
 owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
 [[ $owners == root/root ]] || fail "files not all owned by root: $owners"
+
+# lintian at its most thorough: no error, no warning; what remains is shown.
+report=$(lintian --pedantic -I -E "$dsc" "$deb" "$dbgsym" 2>&1 | grep -v 'running with root privileges')
+[[ -n $report ]] && echo "lintian:"$'\n'"$report"
+grep -Eq '^[EW]:' <<<"$report" && fail "lintian reports errors or warnings"
 
 unpacked=$work/deb
 step dpkg-deb -x "$deb" "$unpacked"
 check_versions "$unpacked/usr/bin"
+check_hardening "$unpacked/usr/bin"
 check_man_pages "$unpacked/usr/share/man/man1"
-for name in appgen litview; do
-  file -b "$unpacked/usr/bin/$name" | grep -q ', stripped' || fail "$name is not stripped"
-done
 docs=$unpacked/usr/share/doc/$package
-cmp -s "$docs/copyright" "$source_dir/LICENSE" || fail "copyright is not the licence"
-first=$(zcat "$docs/changelog.Debian.gz" 2>/dev/null | head -n 1)
-[[ $first == "$package ($(field Version)) "* ]] || fail "changelog.Debian.gz begins '$first'"
-zcat "$docs/changelog.gz" 2>/dev/null | cmp -s - "$source_dir/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+cmp -s "$docs/copyright" "$source_dir/debian/copyright" || fail "copyright is not debian/copyright"
+changelog=$(zcat "$docs/changelog.gz" 2>/dev/null)
+[[ $changelog == "$package ($version) "* ]] || fail "changelog.gz begins '$(head -n 1 <<<"$changelog")'"
+for named in $(grep -Eo '[A-Za-z_.-]+\.(md|gz|txt)\b' <<<"$changelog" | sort -u); do
+  [[ -e $docs/$named ]] || fail "changelog.gz names $named, which the package does not hold beside it"
+done
+
+# The debug files: the -dbgsym package holds one for each program's build
+# ID, with its debug information; the programs keep no .comment section.
+unpacked_dbgsym=$work/dbgsym
+step dpkg-deb -x "$dbgsym" "$unpacked_dbgsym"
+for name in appgen litview; do
+  bin=$unpacked/usr/bin/$name
+  file -b "$bin" | grep -q ', stripped' || fail "$name is not stripped"
+  readelf -S "$bin" | grep -q '\.comment' && fail "$name keeps a .comment section"
+  id=$(readelf -n "$bin" | awk '/Build ID:/ {print $3}')
+  debug=$unpacked_dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  [[ -n $id && -f $debug ]] || { fail "$(basename "$dbgsym") has no debug file for $name (build ID '$id')"; continue; }
+  readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info' || fail "$debug holds no debug information"
+done
 
 # Depends names exactly the packages that own the libraries the programs
-# load. /lib and /usr/lib are one folder on a merged /usr, and dpkg knows
-# each file under only one of the two names.
+# load, the C++ runtime among them. /lib and /usr/lib are one folder on a
+# merged /usr, and dpkg knows each file under only one of the two names.
 owner_of() {
   local path=$1 candidate
   for candidate in "$path" "$(realpath "$path")" "${path#/usr}" "/usr$path"; do
@@ -131,22 +184,23 @@ loaded=$(LC_ALL=C sort -u "$work/loaded")
 depends=$(field Depends | tr ',' '\n' | sed 's/|.*//; s/(.*)//; s/[[:space:]]//g' | grep . | LC_ALL=C sort -u)
 [[ -n $loaded && $depends == "$loaded" ]] ||
   fail "Depends: $(field Depends)"$'\n'"the programs load libraries of:"$'\n'"$loaded"
+grep -qx 'libstdc++6' <<<"$depends" || fail "Depends lacks libstdc++6: $(field Depends)"
 
-# Installed and removed with dpkg, inside a root of its own (the machine's
-# own packages are not in that root's database, hence --force-depends).
+# Installed, removed and purged with dpkg, inside a root of its own (the
+# machine's own packages are not in that root's database, hence
+# --force-depends): nothing of the package is left.
 dpkg_root=$work/dpkg-root
 mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates" "$dpkg_root/var/log"
 touch "$dpkg_root/var/lib/dpkg/status"
-step dpkg --root="$dpkg_root" --force-depends --force-not-root -i "$deb"
+dpkg_in_root() { dpkg --root="$dpkg_root" --force-depends --force-not-root "$@"; }
+step dpkg_in_root -i "$deb" "$dbgsym"
 check_versions "$dpkg_root/usr/bin"
-step dpkg --root="$dpkg_root" --force-depends --force-not-root -r "$package"
+step dpkg_in_root -r "$package-dbgsym" "$package"
 left=$(cd "$dpkg_root" && find usr ! -type d 2>/dev/null)
 [[ -z $left ]] || fail "left after dpkg -r: $left"
+step dpkg_in_root -P "$package-dbgsym" "$package"
+left=$(cd "$dpkg_root" && find usr -mindepth 1 2>/dev/null; ls "$dpkg_root/var/lib/dpkg/info" | grep "^$package")
+[[ -z $left ]] || fail "left after dpkg -P: $left"
 
-# lintian: no errors (warnings and notes are shown for the record).
-report=$(lintian "$deb" 2>&1 | grep -v 'running with root privileges')
-[[ -n $report ]] && echo "lintian:"$'\n'"$report"
-grep -q '^E:' <<<"$report" && fail "lintian reports errors"
-
-[[ $failures -eq 0 ]] && echo "package $(basename "$deb"): all checks passed"
+[[ $failures -eq 0 ]] && echo "packages $(basename "$deb") and $(basename "$dbgsym"): all checks passed"
 exit $((failures > 0))
