@@ -85,6 +85,9 @@ TEST(ConsoleRestore, StopGivesTheTerminalBackAndContinueRepaints) {
   PtyProgram program(ProbeOptions());
   ExpectProbePicture(program);
   program.Signal(SIGTSTP);
+  // Stopped, not only restored: a SIGCONT sent between the two would be
+  // lost, and the program would then stop for good.
+  ASSERT_TRUE(program.WaitStopped());
   ASSERT_TRUE(program.WaitUntil([&] { return Restored(program); }));
   ExpectSameSettings(program.Settings(), program.SettingsAtStart());
   // The shell draws over the picture while the job is stopped.
@@ -135,6 +138,9 @@ TEST(ConsoleRestore, ContinueRedrawsTheWholeTerminalAtAnySize) {
     };
     ASSERT_TRUE(program.WaitUntil(shown)) << program.ScreenText();
     program.Signal(SIGTSTP);
+    // Stopped, not only restored: a SIGCONT sent between the two would be
+    // lost, and the program would then stop for good.
+    ASSERT_TRUE(program.WaitStopped());
     ASSERT_TRUE(program.WaitUntil([&] { return Restored(program); }));
     program.DrawLocally("\x1b[0m\x1b[2J\x1b[" + std::to_string(size.rows - 1) + ";1H$ ls junk" +
                         "\x1b[5;" + std::to_string(size.columns - 9) + "Hshell-junk\x1b[" +
