@@ -38,12 +38,18 @@ class Typing {
   }
   Typing& Type(std::string_view text) {
     for (char c : text) {
-      if (c >= 'a' && c <= 'z') events_.push_back({std::string("Key") + char(c - 'a' + 'A'), {c}});
-      else if (c >= 'A' && c <= 'Z') events_.push_back({std::string("Key") + c, {c}, true});
-      else if (c >= '0' && c <= '9') events_.push_back({std::string("Digit") + c, {c}});
-      else if (c == ' ') events_.push_back({"Space", " "});
-      else if (c == '-') events_.push_back({"Minus", "-"});
-      else throw std::logic_error("no key for a typed character");
+      if (c >= 'a' && c <= 'z')
+        events_.push_back({std::string("Key") + char(c - 'a' + 'A'), {c}});
+      else if (c >= 'A' && c <= 'Z')
+        events_.push_back({std::string("Key") + c, {c}, true});
+      else if (c >= '0' && c <= '9')
+        events_.push_back({std::string("Digit") + c, {c}});
+      else if (c == ' ')
+        events_.push_back({"Space", " "});
+      else if (c == '-')
+        events_.push_back({"Minus", "-"});
+      else
+        throw std::logic_error("no key for a typed character");
     }
     return Press("Enter");
   }
@@ -57,8 +63,10 @@ class Typing {
 std::uint32_t CellHash(std::span<const std::uint8_t> rgba, int row, int column) {
   std::uint32_t hash = 2166136261u;
   for (int y = 0; y < console::kCellHeight; ++y) {
-    std::size_t start = (std::size_t((row - 1) * console::kCellHeight + y) * console::kPictureWidth +
-                         (column - 1) * console::kCellWidth) * console::kBytesPerPixel;
+    std::size_t start =
+        (std::size_t((row - 1) * console::kCellHeight + y) * console::kPictureWidth +
+         (column - 1) * console::kCellWidth) *
+        console::kBytesPerPixel;
     for (int i = 0; i < console::kCellWidth * console::kBytesPerPixel; ++i) {
       hash ^= rgba[start + i];
       hash *= 16777619u;
@@ -93,10 +101,18 @@ std::string WaitJson(const console::Screen& screen, const std::vector<KeyEventSc
   std::string out = "{\"events\":[";
   for (std::size_t i = 0; i < events.size(); ++i) {
     const KeyEventScript& e = events[i];
-    out += (i ? "," : "") + std::string("{\"code\":") + Quoted(e.code) + ",\"key\":" + Quoted(e.key) +
-           ",\"shift\":" + (e.shift ? "true" : "false") + ",\"ctrl\":" + (e.ctrl ? "true" : "false") + "}";
+    out += (i ? "," : "") + std::string("{\"code\":") + Quoted(e.code) +
+           ",\"key\":" + Quoted(e.key) + ",\"shift\":" + (e.shift ? "true" : "false") +
+           ",\"ctrl\":" + (e.ctrl ? "true" : "false") + "}";
   }
-  bool blinking = console::UntilPhaseChange([&] { auto s = screen; s.SetCursorVisible(false); return s; }(), {}).has_value();
+  bool blinking = console::UntilPhaseChange(
+                      [&] {
+                        auto s = screen;
+                        s.SetCursorVisible(false);
+                        return s;
+                      }(),
+                      {})
+                      .has_value();
   out += "],\"blinking\":" + std::string(blinking ? "true" : "false") +
          ",\"cursor\":" + (screen.CursorVisible() ? "true" : "false") + ",\"frames\":{";
   const int frames[] = {0, 8, 16, 24};
@@ -118,13 +134,16 @@ class ExpectationDevice : public console::Device {
     if (!wait) return;
     std::vector<KeyEventScript> typed;
     while (keys.empty() && !breakPressed) {
-      if (next_ == events_.size()) throw std::logic_error("the run waits for more keys than it has");
+      if (next_ == events_.size())
+        throw std::logic_error("the run waits for more keys than it has");
       const KeyEventScript& e = events_[next_++];
       typed.push_back(e);
       auto event = console::PcKeyOf({e.code, e.key, e.shift, e.ctrl, false, false});
       if (!event) continue;
-      if (event->kind == console::KeyEvent::Kind::kBreak) breakPressed = true;
-      else keys.push_back(event->press);
+      if (event->kind == console::KeyEvent::Kind::kBreak)
+        breakPressed = true;
+      else
+        keys.push_back(event->press);
     }
     waits_.push_back(WaitJson(shown_, typed));
   }
@@ -163,13 +182,23 @@ Typing CourierRun() {
   typing.Type("Nightjar").Type("Tove Hallin").Type("14 March 1976").Type("555-0142");
   typing.Press("Space", " ");
   typing.Type("The Salt Mine").Type("555-0199").Type("grimholt").Type("the whole north");
-  typing.Press("Space", " ").Press("Space", " ").Press("Space", " ").Press("Space", " ").Press("Space", " ");
+  typing.Press("Space", " ")
+      .Press("Space", " ")
+      .Press("Space", " ")
+      .Press("Space", " ")
+      .Press("Space", " ");
   return typing;
 }
 
 Typing TwoPiecesRun() {
   Typing typing;
-  typing.Type("3").Press("Space", " ").Type("5").Press("Space", " ").Press("Space", " ").Type("7").Press("Space", " ");
+  typing.Type("3")
+      .Press("Space", " ")
+      .Type("5")
+      .Press("Space", " ")
+      .Press("Space", " ")
+      .Type("7")
+      .Press("Space", " ");
   return typing;
 }
 
@@ -185,8 +214,8 @@ int main(int argc, char** argv) {
   std::ofstream(out / "appgen_courier.json")
       << Run(CourierRun(), console::BreakBehaviour::kEndAtNextKey,
              [&](console::Console& console) { appgen::RunAppgen(console, out); });
-  std::ofstream(out / "litview_two_pieces.json")
-      << Run(TwoPiecesRun(), console::BreakBehaviour::kCaretAtNextOperation,
-             [](console::Console& console) { litview::RunReader(console, litview::TheCollection()); });
+  std::ofstream(out / "litview_two_pieces.json") << Run(
+      TwoPiecesRun(), console::BreakBehaviour::kCaretAtNextOperation,
+      [](console::Console& console) { litview::RunReader(console, litview::TheCollection()); });
   return 0;
 }
