@@ -23,11 +23,19 @@ DEB_PACKAGES   := build-essential debhelper dpkg-dev
 # packages too, hence DEB_PACKAGES among them).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
-                  lintian devscripts mandoc groff-base file man-db binutils \
+                  lintian devscripts mandoc groff-base file man-db binutils console-setup-linux \
                   $(DEB_PACKAGES)
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
-# from Debian's mirror.
+# from the mirror apt uses.
 PIUPARTS_PACKAGES := piuparts mmdebstrap
+# WEB_PACKAGES: the page (`make web`): Emscripten, whose emcc needs acorn
+# from node-acorn, and the VGA console fonts its picture is drawn with
+# (also read by the pixel renderer's tests). The page's test drives the
+# system's chromium; npm (where node came without it) installs
+# playwright-core from web/test/package-lock.json.
+WEB_PACKAGES   := emscripten node-acorn console-setup-linux
+WEB_TEST_PACKAGES := chromium
+WEB      := build/web
 
 PREFIX   ?= /usr/local
 DESTDIR  ?=
@@ -35,7 +43,8 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 .PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb piuparts \
-        test test-release test-sanitize test-fuzz bench screens clean
+        test test-release test-sanitize test-fuzz bench screens clean \
+        web web-deps web-test-deps test-clang
 
 all: build
 
@@ -66,6 +75,25 @@ test-deps:
 
 deb-deps:
 	$(call install_packages,$(DEB_PACKAGES))
+
+web-deps:
+	$(call install_packages,$(WEB_PACKAGES))
+
+web-test-deps:
+	$(call install_packages,$(WEB_TEST_PACKAGES))
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory NPM_PACKAGE=npm npm-deb
+	cd web/test && npm ci --no-audit --no-fund --loglevel=error
+
+.PHONY: npm-deb
+npm-deb:
+	$(call install_packages,$(NPM_PACKAGE))
+
+# The page: build/web/index.html and qor.js (the wasm inside), both
+# programs; open index.html from disk or serve the folder.
+web: web-deps
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web
+	@ls $(WEB)
 
 # The whole tree, tests included (the release preset).
 build: deps
@@ -103,10 +131,11 @@ deb: build-deps deb-deps
 # piuparts (several minutes; needs Debian's mirror).
 piuparts: deb
 	$(call install_packages,$(PIUPARTS_PACKAGES))
-	piuparts --distribution=bookworm --mirror="$${PIUPARTS_MIRROR:-http://deb.debian.org/debian}" \
+	mirror=$${PIUPARTS_MIRROR:-$$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)}; \
+	piuparts --distribution=bookworm $${mirror:+--mirror="$$mirror"} \
 	  $(DEB_DIR)/qor-textmode_*_$$(dpkg --print-architecture).deb
 
-test: deps test-release test-sanitize test-fuzz
+test: deps web web-test-deps test-release test-sanitize test-fuzz test-clang
 
 test-release:
 	cmake --preset release
@@ -116,13 +145,19 @@ test-release:
 test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize
-	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST)
+	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE web
 
 # The fuzz targets run for a short while each; their build holds only them.
 test-fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz --target fuzz_targets
 	cd $(FUZZ) && $(CTEST) -L fuzz
+
+# The whole tree built with clang as well, so that it stays buildable by
+# the page's compiler (built, not run: the release run covers the tests).
+test-clang:
+	cmake --preset clang
+	cmake --build --preset clang
 
 bench: build
 	@for b in console_bench appgen_bench ncurses_compare; do $(RELEASE)/bench/$$b || exit 1; done

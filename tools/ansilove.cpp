@@ -52,8 +52,9 @@ bool AnsiloveAvailable() {
 }
 
 void RenderWithAnsilove(const std::filesystem::path& ans, const std::filesystem::path& png,
-                        BlinkAs blink) {
-  std::vector<std::string> arguments = {kProgram, "-q", "-f", "80x25", "-b", "8"};
+                        BlinkAs blink, int cellWidth) {
+  std::vector<std::string> arguments = {kProgram, "-q", "-f",
+                                        "80x25",  "-b", std::to_string(cellWidth)};
   if (blink == BlinkAs::kBrightBackground) arguments.push_back("-i");
   arguments.insert(arguments.end(), {"-o", png.string(), ans.string()});
   if (RunQuietly(arguments) != 0 || !std::filesystem::exists(png))

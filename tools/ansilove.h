@@ -15,7 +15,8 @@ enum class BlinkAs { kBlink, kBrightBackground };
 // as with iCE colours on (a blinking cell shows a bright background), which
 // the files do not ask for but makes the blink bit visible. Throws
 // std::runtime_error when ansilove fails.
+// `cellWidth` 9 draws the VGA's ninth column.
 void RenderWithAnsilove(const std::filesystem::path& ans, const std::filesystem::path& png,
-                        BlinkAs blink = BlinkAs::kBlink);
+                        BlinkAs blink = BlinkAs::kBlink, int cellWidth = 8);
 
 }  // namespace tools

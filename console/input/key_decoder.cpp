@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cp437.h"
+#include "pc_keyboard.h"
 
 namespace console {
 namespace {
@@ -14,140 +15,7 @@ constexpr std::uint8_t kEsc = ascii::kEscape;
 // the replies worth parsing are far shorter.
 constexpr std::size_t kMaxSequenceBytes = 32;
 
-// ---------------------------------------------------------------------------
-// Single-byte keys
-
-// One row of the US keyboard: the characters it types unshifted and
-// shifted, and the scan code of its first key; the scan codes run on.
-struct KeyboardRow {
-  std::string_view plain;
-  std::string_view shifted;
-  std::uint8_t firstScan;
-};
-
-constexpr KeyboardRow kKeyboardRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 0x02},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-};
-
-using AsciiKeys = std::array<KeyPress, 128>;
-
-constexpr void SetKey(AsciiKeys& keys, char character, std::uint8_t scanCode) {
-  auto code = static_cast<std::uint8_t>(character);
-  keys[code] = {code, scanCode};
-}
-
-constexpr void AddPrintableKeys(AsciiKeys& keys) {
-  for (const KeyboardRow& row : kKeyboardRows) {
-    for (std::size_t i = 0; i < row.plain.size(); ++i) {
-      auto scanCode = static_cast<std::uint8_t>(row.firstScan + i);
-      SetKey(keys, row.plain[i], scanCode);
-      SetKey(keys, row.shifted[i], scanCode);
-    }
-  }
-  SetKey(keys, ' ', scan::kSpace);
-}
-
-// Ctrl+X arrives as X's code with the top three bits cleared, so each
-// control code takes the scan code of the key that types it with Ctrl.
-// The keys a terminal sends as control codes then take their own place.
-constexpr void AddControlKeys(AsciiKeys& keys) {
-  for (std::uint8_t code = 0; code < 0x20; ++code) {
-    keys[code] = {code, keys[code | 0x40].scan};
-  }
-  keys[ascii::kBackspace] = {ascii::kBackspace, scan::kBackspace};
-  keys[ascii::kDelete] = {ascii::kBackspace, scan::kBackspace};
-  keys[ascii::kTab] = {ascii::kTab, scan::kTab};
-  keys[ascii::kLineFeed] = {ascii::kLineFeed, scan::kEnter};
-  keys[ascii::kEnter] = {ascii::kEnter, scan::kEnter};
-  keys[ascii::kEscape] = {ascii::kEscape, scan::kEscape};
-}
-
-constexpr AsciiKeys BuildAsciiKeys() {
-  AsciiKeys keys{};
-  AddPrintableKeys(keys);
-  AddControlKeys(keys);
-  return keys;
-}
-
-constexpr AsciiKeys kAsciiKeys = BuildAsciiKeys();
-
 constexpr KeyPress kEscapeKey = kAsciiKeys[ascii::kEscape];
-
-// The PC gives Alt on the top-row digits, '-' and '=' codes of their own.
-constexpr std::uint8_t kFirstTopRowScan = kAsciiKeys['1'].scan;
-constexpr std::uint8_t kLastTopRowScan = kAsciiKeys['='].scan;
-
-KeyPress AltOf(KeyPress plain) {
-  std::uint8_t scanCode = plain.scan;
-  if (scanCode >= kFirstTopRowScan && scanCode <= kLastTopRowScan) {
-    scanCode = static_cast<std::uint8_t>(scanCode - kFirstTopRowScan + scan::kAlt1);
-  }
-  return {ascii::kNul, scanCode};
-}
-
-// ---------------------------------------------------------------------------
-// Modifiers
-
-// The modifier keys held with a key, as bits of xterm's modifier
-// parameter less one.
-using Modifiers = std::uint8_t;
-constexpr Modifiers kShift = 1;
-constexpr Modifiers kAlt = 2;
-constexpr Modifiers kCtrl = 4;
-
-// What the PC's enhanced keyboard gives for a key with each modifier.
-struct ModifiedKey {
-  std::uint8_t plain;
-  std::uint8_t shift;
-  std::uint8_t ctrl;
-  std::uint8_t alt;
-};
-
-constexpr ModifiedKey kModifiedKeys[] = {
-    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
-    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
-    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
-    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
-    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},
-    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},
-    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
-    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
-    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
-    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
-};
-
-constexpr int kFunctionKeysInARun = 10;  // F1-F10: each modifier's codes follow in one run
-
-std::optional<ModifiedKey> ModifiedCodesOf(std::uint8_t plain) {
-  int functionKey = plain - scan::kF1;
-  if (functionKey >= 0 && functionKey < kFunctionKeysInARun) {
-    auto nth = [functionKey](std::uint8_t first) {
-      return static_cast<std::uint8_t>(first + functionKey);
-    };
-    return ModifiedKey{plain, nth(scan::kShiftF1), nth(scan::kCtrlF1), nth(scan::kAltF1)};
-  }
-  for (const ModifiedKey& key : kModifiedKeys) {
-    if (key.plain == plain) return key;
-  }
-  return std::nullopt;
-}
-
-// Alt wins over Ctrl and Ctrl over Shift, as in the PC's keyboard routine.
-// Keys without codes of their own for a modifier (the keypad, Shift+Tab)
-// stay plain.
-KeyPress WithModifiers(KeyPress plain, Modifiers held) {
-  if (plain.character != ascii::kNul || held == 0) return plain;
-  auto codes = ModifiedCodesOf(plain.scan);
-  if (!codes) return plain;
-  if (held & kAlt) return {ascii::kNul, codes->alt};
-  if (held & kCtrl) return {ascii::kNul, codes->ctrl};
-  return {ascii::kNul, codes->shift};
-}
 
 // ---------------------------------------------------------------------------
 // Multi-byte sequences

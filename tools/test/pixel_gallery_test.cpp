@@ -1,0 +1,140 @@
+// The pixel renderer against ansilove's 9-pixel cells (-b 9) on every
+// gallery screen. The two fonts are not the same drawing: ours is
+// console-setup's VGA font (its licence allows it; ansilove's built-in one
+// is not ours to take), so a cell is compared pixel for pixel wherever both
+// draw its glyph alike on a sheet of every glyph, the ninth column
+// included, and elsewhere by geometry and colours: every pixel in the
+// cell's foreground or background, in both pictures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "ans_file.h"
+#include "ansilove.h"
+#include "console_font.h"
+#include "gallery.h"
+#include "palette.h"
+#include "pixel_renderer.h"
+#include "png_image.h"
+#include "scratch_directory.h"
+
+namespace tools {
+namespace {
+
+using console::kCellHeight;
+using console::kCellWidth;
+
+test::RgbImage DrawWithAnsilove(const ScratchDirectory& scratch, const console::Screen& screen) {
+  std::filesystem::path ans = scratch.Path() / "screen.ans";
+  std::filesystem::path png = scratch.Path() / "screen.png";
+  std::filesystem::remove(png);
+  std::ofstream(ans, std::ios::binary) << AnsFile(screen, Sauce{});
+  RenderWithAnsilove(ans, png, BlinkAs::kBlink, kCellWidth);
+  std::optional<test::RgbImage> image = test::ReadPng(png);
+  if (!image) throw std::runtime_error("ansilove's picture is no PNG");
+  return *image;
+}
+
+// Ansilove ignores blink without iCE colours and draws no cursor: the
+// first half of the blink cycle, the cursor off.
+std::vector<std::uint32_t> OurPicture(const console::Screen& screen) {
+  std::vector<std::uint8_t> rgba =
+      console::RenderPicture(console::BuiltInGlyphs(), screen, {true, false});
+  std::vector<std::uint32_t> pixels;
+  for (std::size_t i = 0; i < rgba.size(); i += console::kBytesPerPixel)
+    pixels.push_back(std::uint32_t{rgba[i]} << 16 | std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+  return pixels;
+}
+
+bool SameCell(const test::RgbImage& theirs, const std::vector<std::uint32_t>& ours, int row,
+              int column) {
+  for (int y = 0; y < kCellHeight; ++y)
+    for (int x = 0; x < kCellWidth; ++x) {
+      int px = (column - 1) * kCellWidth + x;
+      int py = (row - 1) * kCellHeight + y;
+      if (theirs.At(px, py) != ours[std::size_t(py) * console::kPictureWidth + px]) return false;
+    }
+  return true;
+}
+
+bool OnlyCellColours(const test::RgbImage& theirs, const std::vector<std::uint32_t>& ours,
+                     const console::Cell& cell, int row, int column) {
+  std::uint32_t foreground = console::kVgaPalette[cell.colour.foreground];
+  std::uint32_t background = console::kVgaPalette[cell.colour.background];
+  for (int y = 0; y < kCellHeight; ++y)
+    for (int x = 0; x < kCellWidth; ++x) {
+      int px = (column - 1) * kCellWidth + x;
+      int py = (row - 1) * kCellHeight + y;
+      for (std::uint32_t pixel :
+           {theirs.At(px, py), ours[std::size_t(py) * console::kPictureWidth + px]})
+        if (pixel != foreground && pixel != background) return false;
+    }
+  return true;
+}
+
+class PixelRendererAgainstAnsilove : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!AnsiloveAvailable())
+      GTEST_SKIP() << "ansilove is not installed (apt-get install ansilove)";
+  }
+
+  // The glyphs both draw alike: a sheet of every byte a viewer draws,
+  // white on black, one cell each.
+  std::set<int> AlikeGlyphs() {
+    console::Screen sheet;
+    int index = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+      if (Cp437LookAlike(static_cast<std::uint8_t>(byte)) != byte) continue;
+      sheet.At(index / 64 + 1, index % 64 + 1) = {static_cast<std::uint8_t>(byte), {15, false, 0}};
+      ++index;
+    }
+    test::RgbImage theirs = DrawWithAnsilove(scratch_, sheet);
+    std::vector<std::uint32_t> ours = OurPicture(sheet);
+    std::set<int> alike;
+    for (int row = 1; row <= console::Screen::kRows; ++row)
+      for (int column = 1; column <= console::Screen::kColumns; ++column)
+        if (SameCell(theirs, ours, row, column)) alike.insert(sheet.At(row, column).glyph);
+    return alike;
+  }
+
+  ScratchDirectory scratch_;
+};
+
+TEST_F(PixelRendererAgainstAnsilove, EveryGalleryScreen) {
+  std::set<int> alike = AlikeGlyphs();
+  // The line-drawing glyphs both fonts share carry the ninth-column rule.
+  for (int byte : {0xC0, 0xC4, 0xC5, 0xDB, 0xDF}) EXPECT_TRUE(alike.count(byte)) << byte;
+  int fullCells = 0;
+  int colourCells = 0;
+  for (const GalleryScreen& gallery : Gallery()) {
+    SCOPED_TRACE(std::string(gallery.name));
+    console::Screen screen = Paint(gallery);
+    test::RgbImage theirs = DrawWithAnsilove(scratch_, screen);
+    ASSERT_EQ(theirs.width, console::kPictureWidth);
+    ASSERT_EQ(theirs.height, console::kPictureHeight);
+    std::vector<std::uint32_t> ours = OurPicture(screen);
+    int faults = 0;
+    for (int row = 1; row <= console::Screen::kRows && faults < 5; ++row)
+      for (int column = 1; column <= console::Screen::kColumns && faults < 5; ++column) {
+        const console::Cell& cell = screen.At(row, column);
+        bool full = alike.count(cell.glyph) > 0 || cell.colour.foreground == cell.colour.background;
+        bool right = full ? SameCell(theirs, ours, row, column)
+                          : OnlyCellColours(theirs, ours, cell, row, column);
+        (full ? fullCells : colourCells) += 1;
+        if (!right) {
+          ++faults;
+          ADD_FAILURE() << "row " << row << ", column " << column << ": glyph 0x" << std::hex
+                        << int(cell.glyph) << std::dec << (full ? " pixel for pixel" : " colours");
+        }
+      }
+  }
+  std::printf("cells compared pixel for pixel: %d, by colours only: %d; glyphs drawn alike: %zu\n",
+              fullCells, colourCells, alike.size());
+  EXPECT_GT(fullCells, colourCells);
+}
+
+}  // namespace
+}  // namespace tools
