@@ -119,11 +119,19 @@ install: programs
 # The Debian packages, built by dpkg-buildpackage from a copy of the tree
 # in build/deb/qor-textmode/, so that the packages land in build/deb/
 # (dpkg-buildpackage writes them beside the source folder) and nothing is
-# written outside the checkout. The copy leaves out build/ and .git.
+# written outside the checkout. In a git checkout the copy holds the files
+# git knows or would add (what .gitignore names, build trees and the page
+# test's node_modules among them, stays out); elsewhere all but those.
 deb: build-deps deb-deps
 	rm -rf $(DEB_DIR)
 	mkdir -p $(DEB_DIR)/qor-textmode
-	tar -c --exclude=./build --exclude=./.git . | tar -x -C $(DEB_DIR)/qor-textmode
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z --cached --others --exclude-standard | \
+	    xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' sh | \
+	    tar --null -T - -c | tar -x -C $(DEB_DIR)/qor-textmode; \
+	else \
+	  tar -c --exclude=./build --exclude=./.git --exclude=node_modules . | tar -x -C $(DEB_DIR)/qor-textmode; \
+	fi
 	cd $(DEB_DIR)/qor-textmode && dpkg-buildpackage -b -us -uc -J$(JOBS)
 	@ls $(DEB_DIR)/*.deb
 
