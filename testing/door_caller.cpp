@@ -192,6 +192,15 @@ void DoorCaller::Flood(std::string_view chunk, std::size_t times) {
   sender.join();
 }
 
+long DoorCaller::PeakKilobytes() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
 bool DoorCaller::PtySettingsAsBefore() const {
   termios now{};
   return fromDoor_ >= 0 && tcgetattr(fromDoor_, &now) == 0 && SameSettings(now, ptySettings_);

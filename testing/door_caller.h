@@ -85,8 +85,13 @@ class DoorCaller {
   // The board's own copy of the door's connection (kSocket runs only).
   int BoardEnd() const { return boardEnd_; }
   pid_t Pid() const { return pid_; }
-  // The ended door's resource use (wait4), peak memory (ru_maxrss) included.
+  // The ended door's resource use (wait4): its processor time. (Its
+  // ru_maxrss also counts the test's own pages the child had between fork
+  // and exec, so it says nothing of the door's memory.)
   const rusage& Usage() const { return usage_; }
+  // The running door's own peak memory in KiB since it started (VmHWM of
+  // its address space after exec); -1 once it has ended.
+  long PeakKilobytes() const;
   // On the board's pseudo-terminal: whether its settings are as the board
   // set them before the door started.
   bool PtySettingsAsBefore() const;

@@ -347,6 +347,78 @@ TEST(DoorTimeLimit, NoMinutesLeftEndsAtTheFirstWaitWithALineBelowThePicture) {
   }
 }
 
+// A flood of keys at each kind of wait, over the caller's socket and over
+// the board's pseudo-terminal: the door lets no more wait than its queue
+// holds and the rest stays in the connection, so its peak memory is that
+// of a normal run; a hang-up after the flood still ends it at once.
+// 100 MB in a release build (about 6 s a case); the sanitizer build,
+// several times slower a key, floods less (see testing/CMakeLists.txt).
+constexpr std::size_t kFloodBytes = std::size_t{QOR_DOOR_FLOOD_MB} << 20;
+
+// The door's peak memory in KiB at the wait `steps` lead to, with `flood`
+// bytes typed there (a few keys when 0) before the caller hangs up.
+long PeakKilobytesAtWait(const Program& program, DoorConnection connection,
+                         const std::vector<Step>& steps, std::size_t flood) {
+  TempFolder node, virtualNode;
+  DoorRun run = RunOf(program.binary, node);
+  run.connection = connection;
+  DoorCaller caller(run);
+  for (std::size_t count = 0; count <= steps.size(); ++count) {
+    Screen expected = VirtualScreen(program, steps, count, virtualNode.Path());
+    EXPECT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }))
+        << SameCells(caller, expected).message();
+    if (count < steps.size()) caller.Type(steps[count].bytes);
+  }
+  const std::string chunk(64 * 1024, 'x');
+  if (flood > 0) {
+    caller.Flood(chunk, flood / chunk.size());
+  } else {
+    caller.Type("xyz");
+  }
+  // Once the door has taken the last of it.
+  caller.WaitUntil([] { return false; }, 100ms);
+  long peak = caller.PeakKilobytes();
+  caller.HangUp();
+  std::optional<int> status = caller.WaitExit(3s);
+  EXPECT_TRUE(status == 1 || status == 128 + SIGHUP) << "ended with " << status.value_or(-1);
+  return peak;
+}
+
+struct FloodWait {
+  const char* name;
+  const Program* program;
+  std::vector<Step> steps;
+  DoorConnection connection;
+};
+
+const FloodWait kFloodWaits[] = {
+    {"MenuOnASocket", &kAppgen, {Key(' ')}, DoorConnection::kSocket},
+    {"AnswerFieldOnASocket",
+     &kAppgen,
+     {Key(' '), {kCrNul, {testing_support::kEnter}}},
+     DoorConnection::kSocket},
+    {"LitviewPromptOnASocket", &kLitview, {}, DoorConnection::kSocket},
+    {"MenuOnTheBoardsPty", &kAppgen, {Key(' ')}, DoorConnection::kBoardPty},
+    {"AnswerFieldOnTheBoardsPty",
+     &kAppgen,
+     {Key(' '), {kCrNul, {testing_support::kEnter}}},
+     DoorConnection::kBoardPty},
+    {"LitviewPromptOnTheBoardsPty", &kLitview, {}, DoorConnection::kBoardPty},
+};
+
+class DoorFlood : public ::testing::TestWithParam<FloodWait> {};
+
+TEST_P(DoorFlood, KeepsMemoryAsInANormalRunAndAHangUpStillEndsIt) {
+  const FloodWait& wait = GetParam();
+  long normal = PeakKilobytesAtWait(*wait.program, wait.connection, wait.steps, 0);
+  long flooded = PeakKilobytesAtWait(*wait.program, wait.connection, wait.steps, kFloodBytes);
+  ASSERT_GT(normal, 0);
+  EXPECT_LE(flooded, normal + 256) << "normal run " << normal << " KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, DoorFlood, ::testing::ValuesIn(kFloodWaits),
+                         [](const auto& instance) { return instance.param.name; });
+
 TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
   auto lines = [](const std::string& commType, const std::string& handle,
                   const std::string& emulation) {

@@ -103,8 +103,15 @@ void DoorDevice::Present(const Screen& screen) {
 void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
   for (;;) {
     if (lost_) End(kHangUpStatus, "");
-    bool arrived = ActOnSignals(breakPressed);
     std::size_t room = keys_.HasWaiting() ? 0 : RoomToRead(keys);
+    // With plenty of presses waiting and no signal noted there is nothing
+    // to do: a flood is taken at the program's pace, with no system call
+    // per press.
+    if (!wait && room == 0 && !signals_.AnyNoted()) {
+      keys_.MoveInto(keys, breakPressed, kMostWaitingPresses);
+      return;
+    }
+    bool arrived = ActOnSignals(breakPressed);
     ReadInput(room);
     arrived = keys_.MoveInto(keys, breakPressed, kMostWaitingPresses) || arrived;
     if (arrived || !wait) return;
