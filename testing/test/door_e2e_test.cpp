@@ -413,7 +413,10 @@ TEST_P(DoorFlood, KeepsMemoryAsInANormalRunAndAHangUpStillEndsIt) {
   long normal = PeakKilobytesAtWait(*wait.program, wait.connection, wait.steps, 0);
   long flooded = PeakKilobytesAtWait(*wait.program, wait.connection, wait.steps, kFloodBytes);
   ASSERT_GT(normal, 0);
-  EXPECT_LE(flooded, normal + 256) << "normal run " << normal << " KiB";
+  // AddressSanitizer keeps freed blocks in quarantine (256 MB by default).
+  if (QOR_DOOR_FLOOD_MEMORY_CHECKED) {
+    EXPECT_LE(flooded, normal + 256) << "normal run " << normal << " KiB";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, DoorFlood, ::testing::ValuesIn(kFloodWaits),
