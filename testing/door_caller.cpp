@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "cp437.h"
 #include "read_arriving.h"
@@ -31,8 +35,11 @@ void WriteDropFile(const DoorRun& run, int handle) {
     file << *run.dropFileText;
     return;
   }
-  bool socket = run.connection == DoorConnection::kSocket;
-  file << (socket ? "2" : "0") << "\r\n"
+  bool socket =
+      run.connection == DoorConnection::kSocket || run.connection == DoorConnection::kBoardSocket;
+  // The board writes comm type 2 with handle -1 for standard I/O.
+  bool telnetType = socket || run.connection == DoorConnection::kBoardPty;
+  file << (telnetType ? "2" : "0") << "\r\n"
        << (socket ? handle : -1) << "\r\n"
        << "115200\r\nTest Board\r\n17\r\nAnn Caller\r\nann\r\n20\r\n"
        << run.minutesLeft << "\r\n"
@@ -48,41 +55,91 @@ std::string AsTerminalShowsIt(unsigned char byte) {
 
 }  // namespace
 
-DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80) {
+DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.connection) {
   int doorEnd = -1, callerEnd = -1, input[2] = {-1, -1}, output[2] = {-1, -1}, errors[2];
+  int master = -1, slave = -1, listener = -1, port = 0;
   if (pipe2(errors, O_CLOEXEC) != 0) Fail("pipe");
-  if (run.connection == DoorConnection::kSocket) {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) Fail("socketpair");
-    doorEnd = ends[0];
-    callerEnd = ends[1];
-  } else if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) {
-    Fail("pipe");
+  switch (run.connection) {
+    case DoorConnection::kSocket: {
+      int ends[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) Fail("socketpair");
+      doorEnd = ends[0];
+      callerEnd = ends[1];
+      break;
+    }
+    case DoorConnection::kStandardIo:
+      if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) Fail("pipe");
+      break;
+    case DoorConnection::kBoardPty: {
+      winsize size{25, 80, 0, 0};
+      if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) Fail("openpty");
+      fcntl(master, F_SETFD, FD_CLOEXEC);
+      fcntl(slave, F_SETFD, FD_CLOEXEC);
+      termios settings{};
+      tcgetattr(slave, &settings);
+      ptySettings_ = DefaultLineMode(settings);
+      tcsetattr(slave, TCSANOW, &ptySettings_);
+      break;
+    }
+    case DoorConnection::kBoardSocket:
+      listener = ListenOnLoopback(port);
+      if (listener < 0) Fail("listen on loopback");
+      break;
   }
   WriteDropFile(run, kDoorHandle);
+  std::vector<std::string> arguments = {run.program, "--door", run.dropFileName};
+  arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ < 0) Fail("fork");
   if (pid_ == 0) {
     int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (chdir(run.workingDirectory.c_str()) != 0) _exit(126);
-    dup2(run.connection == DoorConnection::kSocket ? nothing : input[0], STDIN_FILENO);
-    dup2(run.connection == DoorConnection::kSocket ? nothing : output[1], STDOUT_FILENO);
+    int in = nothing, out = nothing;
+    if (run.connection == DoorConnection::kStandardIo) {
+      in = input[0];
+      out = output[1];
+    } else if (run.connection == DoorConnection::kBoardPty) {
+      // The pseudo-terminal is the door's controlling terminal, as a
+      // board's terminal spawner makes it.
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      in = out = slave;
+    } else if (run.connection == DoorConnection::kBoardSocket) {
+      doorEnd = ConnectToLoopback(port);
+      if (doorEnd < 0) _exit(125);
+    }
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     if (doorEnd >= 0) dup2(doorEnd, kDoorHandle);
-    execl(run.program.c_str(), run.program.c_str(), "--door", run.dropFileName.c_str(),
-          static_cast<char*>(nullptr));
+    execv(run.program.c_str(), argv.data());
     _exit(127);
   }
   close(errors[1]);
   errors_ = errors[0];
-  if (run.connection == DoorConnection::kSocket) {
-    toDoor_ = fromDoor_ = callerEnd;
-    boardEnd_ = doorEnd;
-  } else {
-    close(input[0]);
-    close(output[1]);
-    toDoor_ = input[1];
-    fromDoor_ = output[0];
+  switch (run.connection) {
+    case DoorConnection::kSocket:
+      toDoor_ = fromDoor_ = callerEnd;
+      boardEnd_ = doorEnd;
+      break;
+    case DoorConnection::kStandardIo:
+      close(input[0]);
+      close(output[1]);
+      toDoor_ = input[1];
+      fromDoor_ = output[0];
+      break;
+    case DoorConnection::kBoardPty:
+      close(slave);
+      toDoor_ = fromDoor_ = master;
+      break;
+    case DoorConnection::kBoardSocket:
+      toDoor_ = fromDoor_ = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      close(listener);
+      if (toDoor_ < 0) Fail("accept");
+      break;
   }
 }
 
@@ -96,7 +153,9 @@ DoorCaller::~DoorCaller() {
   }
 }
 
-void DoorCaller::Type(std::string_view bytes) {
+void DoorCaller::Type(std::string_view typed) {
+  std::string data = ThroughBoard() ? board_.FromCaller(typed) : std::string(typed);
+  std::string_view bytes = data;
   while (!bytes.empty()) {
     ssize_t written = write(toDoor_, bytes.data(), bytes.size());
     if (written <= 0) Fail("the door takes no more input");
@@ -112,6 +171,39 @@ bool DoorCaller::WaitUntil(const std::function<bool()>& done, milliseconds timeo
     if (left <= milliseconds::zero()) return false;
     Pump(std::min(left, milliseconds(20)));
   }
+}
+
+void DoorCaller::Flood(std::string_view chunk, std::size_t times) {
+  // A door that ends mid-flood must fail the write, not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    try {
+      for (std::size_t i = 0; i < times; ++i) Type(chunk);
+    } catch (const std::runtime_error&) {
+      // The door has gone; its exit status tells the rest.
+    }
+    done = true;
+  });
+  while (!done) {
+    Reap();
+    Pump(milliseconds(20));
+  }
+  sender.join();
+}
+
+long DoorCaller::PeakKilobytes() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+bool DoorCaller::PtySettingsAsBefore() const {
+  termios now{};
+  return fromDoor_ >= 0 && tcgetattr(fromDoor_, &now) == 0 && SameSettings(now, ptySettings_);
 }
 
 void DoorCaller::HangUp() {
@@ -156,7 +248,9 @@ void DoorCaller::Pump(milliseconds timeout) {
 
 // The caller's telnet client: commands are answered or dropped, CR NUL is
 // CR, the rest goes to the screen.
-void DoorCaller::Take(std::string_view bytes) {
+void DoorCaller::Take(std::string_view arrived) {
+  std::string doubled = ThroughBoard() ? BoardTelnet::ToCaller(arrived) : std::string(arrived);
+  std::string_view bytes = doubled;
   std::string shown;
   auto data = [&](unsigned char byte) {
     received_ += static_cast<char>(byte);
@@ -225,7 +319,7 @@ void DoorCaller::Answer(unsigned char verb, unsigned char option) {
 void DoorCaller::Reap() {
   if (exitStatus_) return;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return;
+  if (wait4(pid_, &status, WNOHANG, &usage_) != pid_) return;
   exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // Plays a BBS caller against a program run as a door: the test starts the
 // program with a DOOR32.SYS drop file, holds the caller's end of the
-// connection (a socket pair, or the pipes of standard I/O), answers the
-// door's telnet negotiation as a telnet client does, and shows what comes
-// back on a code page 437 ANSI terminal: the bytes are read as code page
-// 437 and fed to the terminal emulator.
+// connection, answers the door's telnet negotiation as a telnet client
+// does, and shows what comes back on a code page 437 ANSI terminal: the
+// bytes are read as code page 437 and fed to the terminal emulator. The
+// connection is the door's own (a socket pair, or the pipes of standard
+// I/O, as socat gives them), or goes through the stand-in board
+// (stand_in_board.h), which runs the door on a pseudo-terminal or on a
+// socket it serves and speaks telnet with the caller itself.
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -15,10 +20,16 @@
 #include <vector>
 
 #include "emulated_terminal.h"
+#include "stand_in_board.h"
 
 namespace testing_support {
 
-enum class DoorConnection { kSocket, kStandardIo };
+enum class DoorConnection {
+  kSocket,      // the caller's telnet connection handed down (comm type 2)
+  kStandardIo,  // standard I/O on pipes (comm type 0)
+  kBoardPty,    // the board's pseudo-terminal as standard I/O (comm type 2, handle -1)
+  kBoardSocket  // a socket of the board's own server (comm type 2)
+};
 
 struct DoorRun {
   std::string program;           // the binary; "--door <drop file>" is added
@@ -30,6 +41,8 @@ struct DoorRun {
   // is given, and this text replaces the one made from the fields above.
   std::string dropFileName = "door32.sys";
   std::optional<std::string> dropFileText;
+  // Options after "--door <drop file>" (for example "--telnet=off").
+  std::vector<std::string> options;
 };
 
 // The descriptor number the board hands the socket over on.
@@ -42,8 +55,13 @@ class DoorCaller {
   DoorCaller(const DoorCaller&) = delete;
   DoorCaller& operator=(const DoorCaller&) = delete;
 
-  // Sends bytes as the caller's terminal does (telnet already applied).
+  // Sends bytes as the caller's terminal does (telnet already applied);
+  // blocks while the connection takes no more.
   void Type(std::string_view bytes);
+  // Sends `chunk` `times` times over, from another thread, while the
+  // caller keeps reading the door's output; returns once all went out or
+  // the door stopped taking input.
+  void Flood(std::string_view chunk, std::size_t times);
   // Reads until `done()` holds or `timeout` passes; returns whether it held.
   bool WaitUntil(const std::function<bool()>& done,
                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
@@ -64,16 +82,34 @@ class DoorCaller {
   // The telnet commands the door sent, as they came.
   const std::string& Commands() const { return commands_; }
   std::string ErrorOutput();
-  // The board's own copy of the door's connection (socket runs only).
+  // The board's own copy of the door's connection (kSocket runs only).
   int BoardEnd() const { return boardEnd_; }
+  pid_t Pid() const { return pid_; }
+  // The ended door's resource use (wait4): its processor time. (Its
+  // ru_maxrss also counts the test's own pages the child had between fork
+  // and exec, so it says nothing of the door's memory.)
+  const rusage& Usage() const { return usage_; }
+  // The running door's own peak memory in KiB since it started (VmHWM of
+  // its address space after exec); -1 once it has ended.
+  long PeakKilobytes() const;
+  // On the board's pseudo-terminal: whether its settings are as the board
+  // set them before the door started.
+  bool PtySettingsAsBefore() const;
 
  private:
   void Pump(std::chrono::milliseconds timeout);
   void Take(std::string_view bytes);
   void Answer(unsigned char verb, unsigned char option);
   void Reap();
+  bool ThroughBoard() const {
+    return connection_ == DoorConnection::kBoardPty || connection_ == DoorConnection::kBoardSocket;
+  }
 
   EmulatedTerminal terminal_;
+  DoorConnection connection_;
+  BoardTelnet board_;
+  termios ptySettings_{};
+  rusage usage_{};
   pid_t pid_ = -1;
   std::optional<int> exitStatus_;
   int toDoor_ = -1;

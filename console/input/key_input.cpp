@@ -10,18 +10,21 @@ void KeyInput::Feed(std::string_view bytes) {
   lastInput_ = Clock::now();
 }
 
-bool KeyInput::MoveInto(std::deque<KeyPress>& keys, bool& breakPressed) {
+bool KeyInput::MoveInto(std::deque<KeyPress>& keys, bool& breakPressed, std::size_t most) {
   if (decoder_.HasPending()) {
     auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - lastInput_);
     if (elapsed >= KeyDecoder::kEscapeTimeout) decoder_.Tick(elapsed);
   }
+  for (const KeyEvent& event : decoder_.Take()) waiting_.push_back(event);
   bool arrived = false;
-  for (const KeyEvent& event : decoder_.Take()) {
+  while (!waiting_.empty() && keys.size() < most) {
+    const KeyEvent& event = waiting_.front();
     if (event.kind == KeyEvent::Kind::kBreak) {
       breakPressed = true;
     } else {
       keys.push_back(event.press);
     }
+    waiting_.pop_front();
     arrived = true;
   }
   return arrived;

@@ -18,9 +18,13 @@ class KeyInput {
 
   void Feed(std::string_view bytes);
   // Settles a lone Escape whose timeout has passed, then moves the decoded
-  // presses into `keys` and a break into `breakPressed`; true when anything
-  // arrived.
-  bool MoveInto(std::deque<KeyPress>& keys, bool& breakPressed);
+  // presses into `keys` while it holds fewer than `most`, and a break into
+  // `breakPressed`; true when anything arrived. Presses that find no room
+  // wait here, in order.
+  bool MoveInto(std::deque<KeyPress>& keys, bool& breakPressed,
+                std::size_t most = static_cast<std::size_t>(-1));
+  // Decoded events that found no room yet.
+  bool HasWaiting() const { return !waiting_.empty(); }
   // How long a wait for input may last before a lone Escape has to be
   // settled; nullopt for no limit.
   std::optional<std::chrono::milliseconds> WaitTimeout() const;
@@ -29,6 +33,7 @@ class KeyInput {
   using Clock = std::chrono::steady_clock;
 
   KeyDecoder decoder_;
+  std::deque<KeyEvent> waiting_;
   Clock::time_point lastInput_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "visible_text.h"
+
 namespace console {
 namespace {
 
@@ -17,10 +19,15 @@ constexpr std::string_view kHelp =
     "  --cp437                     code page 437 bytes and BBS colours, for a\n"
     "                              terminal that shows code page 437; keys are\n"
     "                              read as code page 437 too\n"
-    "  --door FILE                 run as a BBS door for the caller that the\n"
-    "                              DOOR32.SYS drop file FILE describes: on its\n"
-    "                              socket, or on standard input and output, in\n"
-    "                              code page 437 and BBS colours\n"
+    "  --door FILE                 run as a BBS door for the caller that the drop\n"
+    "                              file FILE (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF)\n"
+    "                              describes: on its socket, or on standard input\n"
+    "                              and output, in code page 437 and BBS colours\n"
+    "  --telnet=auto|on|off        a door's telnet: auto (the default) speaks none\n"
+    "                              on standard I/O and only the caller's on a\n"
+    "                              socket; on also offers character mode (a door\n"
+    "                              started straight on the caller's connection);\n"
+    "                              off sends raw bytes on a socket too\n"
     "  --help                      show this text and exit\n"
     "  --version                   show the version and exit\n";
 
@@ -43,6 +50,13 @@ std::optional<ColourChoice> ColourValue(std::string_view value) {
   return std::nullopt;
 }
 
+std::optional<TelnetChoice> TelnetValue(std::string_view value) {
+  if (value == "auto") return TelnetChoice::kAuto;
+  if (value == "on") return TelnetChoice::kOn;
+  if (value == "off") return TelnetChoice::kOff;
+  return std::nullopt;
+}
+
 std::optional<BlinkChoice> BlinkValue(std::string_view value) {
   if (value == "auto") return BlinkChoice::kAuto;
   if (value == "terminal") return BlinkChoice::kTerminal;
@@ -54,12 +68,12 @@ std::optional<BlinkChoice> BlinkValue(std::string_view value) {
 std::string Apply(std::string_view text, ProgramOptions& options) {
   Argument argument = Split(text);
   std::string_view name = argument.name;
-  auto quoted = [&] { return "'" + std::string(text) + "'"; };
-  bool takesValue =
-      name == "--colours" || name == "--colors" || name == "--blink" || name == "--door";
+  auto quoted = [&] { return "'" + VisibleText(text) + "'"; };
+  bool takesValue = name == "--colours" || name == "--colors" || name == "--blink" ||
+                    name == "--door" || name == "--telnet";
   if (takesValue && !argument.value) return "option " + quoted() + " needs a value";
   if (!takesValue && argument.value && name.starts_with("--")) {
-    return "option '" + std::string(name) + "' takes no value";
+    return "option '" + VisibleText(name) + "' takes no value";
   }
   if (name == "--help") {
     options.help = true;
@@ -74,6 +88,10 @@ std::string Apply(std::string_view text, ProgramOptions& options) {
   } else if (name == "--door") {
     if (argument.value->empty()) return "option '--door' needs a drop file";
     options.doorFile = *argument.value;
+  } else if (name == "--telnet") {
+    std::optional<TelnetChoice> choice = TelnetValue(*argument.value);
+    if (!choice) return "unknown telnet in " + quoted() + " (auto, on or off)";
+    options.telnet = *choice;
   } else if (name == "--blink") {
     std::optional<BlinkChoice> choice = BlinkValue(*argument.value);
     if (!choice) return "unknown blink in " + quoted() + " (auto, terminal or soft)";

@@ -8,13 +8,19 @@
 
 namespace console {
 
+// Who speaks telnet with a door's caller (--telnet).
+enum class TelnetChoice { kAuto, kOn, kOff };
+
 struct ProgramOptions {
   bool help = false;
   bool version = false;
   ProfileOptions profile;
-  // A DOOR32.SYS drop file: run as a BBS door for the caller it describes
-  // instead of on the terminal. Empty for a terminal run.
+  // A drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF): run as a BBS door for
+  // the caller it describes instead of on the terminal. Empty for a
+  // terminal run.
   std::string doorFile;
+  // Only a door speaks telnet; a terminal run ignores it.
+  TelnetChoice telnet = TelnetChoice::kAuto;
   bool operator==(const ProgramOptions&) const = default;
 };
 

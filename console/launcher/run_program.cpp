@@ -5,6 +5,7 @@
 #include "door_run.h"
 #include "signal_support.h"
 #include "terminal_run.h"
+#include "visible_text.h"
 
 namespace console {
 namespace {
@@ -13,12 +14,27 @@ namespace {
 // error, then the exit status, or the end by the terminating signal that
 // arrived.
 int EndRun(const char* programName, const RunEnding& ending) {
-  if (!ending.failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, ending.failure.c_str());
+  // The line may quote outside names: it stays one line, and inert.
+  if (!ending.failure.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, VisibleText(ending.failure).c_str());
+  }
   if (ending.endSignal != 0) {
     EndBySignal(ending.endSignal);
     return 128 + ending.endSignal;
   }
   return ending.status;
+}
+
+DoorTelnet DoorTelnetOf(TelnetChoice choice) {
+  switch (choice) {
+    case TelnetChoice::kOn:
+      return DoorTelnet::kOn;
+    case TelnetChoice::kOff:
+      return DoorTelnet::kOff;
+    case TelnetChoice::kAuto:
+      break;
+  }
+  return DoorTelnet::kAuto;
 }
 
 }  // namespace
@@ -27,7 +43,8 @@ int RunProgram(const char* programName, const ProgramOptions& options,
                BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {
   // A door talks to its caller's connection and needs no terminal.
   if (!options.doorFile.empty())
-    return EndRun(programName, RunDoor(options.doorFile, breakBehaviour, body));
+    return EndRun(programName,
+                  RunDoor(options.doorFile, DoorTelnetOf(options.telnet), breakBehaviour, body));
   return EndRun(programName, RunTerminal(options.profile, breakBehaviour, body));
 }
 

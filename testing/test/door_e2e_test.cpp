@@ -58,13 +58,49 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-DoorRun RunOf(const char* binary, const TempFolder& node,
-              DoorConnection connection = DoorConnection::kSocket) {
+// How the door is connected and what it is told of telnet: the caller's own
+// connection handed down, with and without the door's offers; standard I/O
+// started straight on the caller's telnet (socat); the stand-in board's
+// pseudo-terminal and its socket server, each as the board's door entry
+// would start it.
+struct Mode {
+  const char* name;
+  DoorConnection connection;
+  std::vector<std::string> options;
+  bool greeting;  // the door offers character mode itself
+};
+
+const Mode kModes[] = {
+    {"Socket", DoorConnection::kSocket, {}, false},
+    {"SocketTelnetOn", DoorConnection::kSocket, {"--telnet=on"}, true},
+    {"StandardIoTelnetOn", DoorConnection::kStandardIo, {"--telnet=on"}, true},
+    {"BoardPty", DoorConnection::kBoardPty, {}, false},
+    {"BoardSocket", DoorConnection::kBoardSocket, {"--telnet=off"}, false},
+};
+
+DoorRun RunOf(const char* binary, const TempFolder& node, const Mode& mode = kModes[0]) {
   DoorRun run;
   run.program = binary;
   run.workingDirectory = node.Path();
-  run.connection = connection;
+  run.connection = mode.connection;
+  run.options = mode.options;
   return run;
+}
+
+// The door's own telnet commands as the caller met them: the negotiation
+// the client answered, or, through a board, the bytes of one that the
+// board would have passed on as data.
+void ExpectTelnetAsTheModeSays(const DoorCaller& caller, const Mode& mode) {
+  const std::string greeting("\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00", 12);
+  if (mode.greeting) {
+    EXPECT_EQ(caller.Commands().substr(0, 12), greeting);
+    return;
+  }
+  EXPECT_EQ(caller.Commands(), "");
+  for (char verb : {'\xfa', '\xfb', '\xfc', '\xfd', '\xfe'}) {
+    EXPECT_EQ(caller.Received().find(std::string{'\xff', verb}), std::string::npos)
+        << "the door negotiated";
+  }
 }
 
 // One wait's worth of input: the bytes the caller's terminal sends, and the
@@ -186,7 +222,7 @@ std::vector<Step> CourierRun() {
   return steps;
 }
 
-class DoorE2e : public ::testing::TestWithParam<DoorConnection> {};
+class DoorE2e : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(DoorE2e, AppgenWholeRunAsTheCallerSeesItAndTheFormByteForByte) {
   TempFolder node, expectedForm;
@@ -200,9 +236,10 @@ TEST_P(DoorE2e, AppgenWholeRunAsTheCallerSeesItAndTheFormByteForByte) {
   EXPECT_EQ(form, expectedForm.Read("qor-app.CUR"));
   EXPECT_NE(form.find("Caf\x82\r\n"), std::string::npos);
   EXPECT_NE(form.find(kByteFF + "b4\r\n"), std::string::npos);
-  // The client was asked for character mode.
-  EXPECT_EQ(caller.Commands().substr(0, 12),
-            std::string("\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00", 12));
+  ExpectTelnetAsTheModeSays(caller, GetParam());
+  if (GetParam().connection == DoorConnection::kBoardPty) {
+    EXPECT_TRUE(caller.PtySettingsAsBefore());
+  }
   EXPECT_EQ(caller.ErrorOutput(), "");
 }
 
@@ -218,20 +255,24 @@ TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
       Key('x'),
   };
   EXPECT_EQ(PlayTheCaller(caller, kLitview, steps, node.Path()), 0);
+  ExpectTelnetAsTheModeSays(caller, GetParam());
+  if (GetParam().connection == DoorConnection::kBoardPty) {
+    EXPECT_TRUE(caller.PtySettingsAsBefore());
+  }
   EXPECT_EQ(caller.ErrorOutput(), "");
 }
 
 // A caller who hangs up in the middle of an answer ends the run at once
-// with exit status 1; the board's SIGTERM or SIGHUP ends it by that
-// signal. Either way the form created at the choice of kind is closed
-// empty and the board's connection is left as it was.
+// with exit status 1 (on a pseudo-terminal the kernel's SIGHUP comes
+// first); the board's SIGTERM or SIGHUP ends it by that signal. Either way the form created at the
+// choice of kind is closed empty and the board's connection is left as it was.
 TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
   struct Case {
     const char* what;
     int signalNumber;  // 0: the caller hangs up
     int status;
   } cases[] = {
-      {"hang-up", 0, 1},
+      {"hang-up", 0, GetParam().connection == DoorConnection::kBoardPty ? 128 + SIGHUP : 1},
       {"SIGTERM", SIGTERM, 128 + SIGTERM},
       {"SIGHUP", SIGHUP, 128 + SIGHUP},
   };
@@ -259,35 +300,127 @@ TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
     EXPECT_EQ(caller.WaitExit(2s), c.status);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(node.Read("qor-app.art"), "");
+    if (GetParam().connection == DoorConnection::kBoardPty && c.signalNumber != 0) {
+      EXPECT_TRUE(caller.PtySettingsAsBefore());
+    }
     if (caller.BoardEnd() >= 0) {
       EXPECT_EQ(fcntl(caller.BoardEnd(), F_GETFL) & O_NONBLOCK, 0);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Connections, DoorE2e,
-                         ::testing::Values(DoorConnection::kSocket, DoorConnection::kStandardIo),
-                         [](const auto& instance) {
-                           return instance.param == DoorConnection::kSocket ? "Socket"
-                                                                            : "StandardIo";
-                         });
+INSTANTIATE_TEST_SUITE_P(Connections, DoorE2e, ::testing::ValuesIn(kModes),
+                         [](const auto& instance) { return instance.param.name; });
 
-// With no minutes left the first wait ends the program as a break does,
-// after one line to the caller.
-TEST(DoorTimeLimit, NoMinutesLeftEndsAtTheFirstWaitWithTheBreaksStatus) {
+// With no minutes left the first wait ends the program as a break does;
+// the caller reads one line below the last picture, which has moved up a
+// row as on a terminal of 25 rows. (litview looks for a break before its
+// first write, so its last picture is empty.)
+TEST(DoorTimeLimit, NoMinutesLeftEndsAtTheFirstWaitWithALineBelowThePicture) {
   for (const Program* program : {&kAppgen, &kLitview}) {
     SCOPED_TRACE(program->binary);
-    TempFolder node;
+    TempFolder node, virtualNode;
     DoorRun run = RunOf(program->binary, node);
     run.minutesLeft = 0;
     DoorCaller caller(run);
     EXPECT_EQ(caller.WaitExit(), program == &kAppgen ? 0 : console::Console::kBreakExitStatus);
-    const std::string said = "\r\nYour time on the board is up.\r\n";
-    const std::string& received = caller.Received();
-    ASSERT_GE(received.size(), said.size());
-    EXPECT_EQ(received.substr(received.size() - said.size()), said);
+    // The program ends at its first look for a key, whatever it drew
+    // before that.
+    ScriptedDevice device;
+    console::Console console(device, program->breakBehaviour);
+    try {
+      program->body(console, virtualNode.Path());
+    } catch (const testing_support::ScriptExhausted&) {
+    }
+    console.Finish();
+    const Screen& last = device.lastPresented;
+    for (int row = 1; row < Screen::kRows && program == &kAppgen; ++row) {
+      for (int column = 1; column <= Screen::kColumns; ++column) {
+        ASSERT_TRUE(ShowsOnBbsTerminal(caller.CellAt(row, column), last.At(row + 1, column)))
+            << "row " << row << " column " << column << "\n"
+            << caller.ScreenText() << testing_support::DescribeRow(last, row + 1);
+      }
+    }
+    std::string text = caller.ScreenText();
+    std::string lastRow = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    EXPECT_EQ(lastRow, "Your time on the board is up." + std::string(51, ' ') + "\n");
   }
 }
+
+// A flood of keys at each kind of wait, over the caller's socket and over
+// the board's pseudo-terminal: the door lets no more wait than its queue
+// holds and the rest stays in the connection, so its peak memory is that
+// of a normal run; a hang-up after the flood still ends it at once.
+// 100 MB in a release build (about 6 s a case); the sanitizer build,
+// several times slower a key, floods less (see testing/CMakeLists.txt).
+constexpr std::size_t kFloodBytes = std::size_t{QOR_DOOR_FLOOD_MB} << 20;
+
+// The door's peak memory in KiB at the wait `steps` lead to, with `flood`
+// bytes typed there (a few keys when 0) before the caller hangs up.
+long PeakKilobytesAtWait(const Program& program, DoorConnection connection,
+                         const std::vector<Step>& steps, std::size_t flood) {
+  TempFolder node, virtualNode;
+  DoorRun run = RunOf(program.binary, node);
+  run.connection = connection;
+  DoorCaller caller(run);
+  for (std::size_t count = 0; count <= steps.size(); ++count) {
+    Screen expected = VirtualScreen(program, steps, count, virtualNode.Path());
+    EXPECT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }))
+        << SameCells(caller, expected).message();
+    if (count < steps.size()) caller.Type(steps[count].bytes);
+  }
+  const std::string chunk(64 * 1024, 'x');
+  if (flood > 0) {
+    caller.Flood(chunk, flood / chunk.size());
+  } else {
+    caller.Type("xyz");
+  }
+  // Once the door has taken the last of it.
+  caller.WaitUntil([] { return false; }, 100ms);
+  long peak = caller.PeakKilobytes();
+  caller.HangUp();
+  std::optional<int> status = caller.WaitExit(3s);
+  EXPECT_TRUE(status == 1 || status == 128 + SIGHUP) << "ended with " << status.value_or(-1);
+  return peak;
+}
+
+struct FloodWait {
+  const char* name;
+  const Program* program;
+  std::vector<Step> steps;
+  DoorConnection connection;
+};
+
+const FloodWait kFloodWaits[] = {
+    {"MenuOnASocket", &kAppgen, {Key(' ')}, DoorConnection::kSocket},
+    {"AnswerFieldOnASocket",
+     &kAppgen,
+     {Key(' '), {kCrNul, {testing_support::kEnter}}},
+     DoorConnection::kSocket},
+    {"LitviewPromptOnASocket", &kLitview, {}, DoorConnection::kSocket},
+    {"MenuOnTheBoardsPty", &kAppgen, {Key(' ')}, DoorConnection::kBoardPty},
+    {"AnswerFieldOnTheBoardsPty",
+     &kAppgen,
+     {Key(' '), {kCrNul, {testing_support::kEnter}}},
+     DoorConnection::kBoardPty},
+    {"LitviewPromptOnTheBoardsPty", &kLitview, {}, DoorConnection::kBoardPty},
+};
+
+class DoorFlood : public ::testing::TestWithParam<FloodWait> {};
+
+TEST_P(DoorFlood, KeepsMemoryAsInANormalRunAndAHangUpStillEndsIt) {
+  const FloodWait& wait = GetParam();
+  long normal = PeakKilobytesAtWait(*wait.program, wait.connection, wait.steps, 0);
+  long flooded = PeakKilobytesAtWait(*wait.program, wait.connection, wait.steps, kFloodBytes);
+  ASSERT_GT(normal, 0);
+  // AddressSanitizer keeps freed blocks in quarantine (256 MB by default).
+  if (QOR_DOOR_FLOOD_MEMORY_CHECKED) {
+    EXPECT_LE(flooded, normal + 256) << "normal run " << normal << " KiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, DoorFlood, ::testing::ValuesIn(kFloodWaits),
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
   auto lines = [](const std::string& commType, const std::string& handle,
@@ -305,18 +438,24 @@ TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
       {"nodoor.sys", std::nullopt,
        "appgen: nodoor.sys: cannot be read: No such file or directory\n", ""},
       {"door32.sys", lines("2", handle, "0"),
-       "appgen: door32.sys: emulation 0 is not ANSI (1); this door needs an ANSI terminal\n",
+       "appgen: door32.sys: line 10 (emulation): 0 is not ANSI (1); this door needs an ANSI "
+       "terminal\n",
        "Sorry, this door needs an ANSI terminal.\r\n"},
       {"door32.sys", lines("2", "0", "1"),
        "appgen: door32.sys: line 2 (comm handle): descriptor 0 is not a socket\n", ""},
       {"door32.sys", lines("2", "9", "1"),
        "appgen: door32.sys: line 2 (comm handle): descriptor 9 is not open\n", ""},
       {"door32.sys", lines("1", "1", "1"),
-       "appgen: door32.sys: comm type 1 (serial) is not supported; a door runs on a telnet "
-       "socket (2) or on standard input and output (0)\n",
+       "appgen: door32.sys: line 1 (comm type): 1 (serial) is not supported; a door runs on a "
+       "telnet socket (2) or on standard input and output (0)\n",
        ""},
       {"door32.sys", "2\r\n" + handle + "\r\n",
        "appgen: door32.sys: has 2 lines; a DOOR32.SYS drop file has 11\n", ""},
+      // Names with control bytes stay one inert line.
+      {"door\n32.sys", std::nullopt,
+       "appgen: door\\n32.sys: cannot be read: No such file or directory\n", ""},
+      {"\x1b[2J\x1b[31mdoor.sys", std::nullopt,
+       "appgen: \\x1b[2J\\x1b[31mdoor.sys: cannot be read: No such file or directory\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

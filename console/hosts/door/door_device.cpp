@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "console.h"
+#include "raw_mode.h"
 #include "read_available.h"
 #include "write_all.h"
 
@@ -18,6 +19,23 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::string_view kTimeUpLine = "Your time on the board is up.";
+// Row 25 and a new line: the picture moves up a row, as on a terminal of
+// 25 rows, and the line stands below it.
+constexpr std::string_view kBelowThePicture = "\x1b[25;1H\r\n";
+
+// The one of the connection's descriptors that is a terminal, or -1.
+int TerminalOf(const DoorLink& link) {
+  if (isatty(link.inputFd)) return link.inputFd;
+  return isatty(link.outputFd) ? link.outputFd : -1;
+}
+
+// Whether the caller is gone: poll() says so even with input unread, so
+// that a flood in the connection does not hold up the end.
+bool HungUp(int fd) {
+  pollfd watched{fd, POLLRDHUP, 0};
+  if (poll(&watched, 1, 0) < 0) return errno != EINTR;
+  return (watched.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 [[noreturn]] void ThrowSystemError(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -43,6 +61,7 @@ DoorDevice::DoorDevice(DoorLink link, milliseconds timeLimit, int timeUpStatus)
   // The caller's terminal is the picture's size: nothing to ask.
   renderer_.SetTerminalSize(Screen::kRows, Screen::kColumns);
   signals_.RestoreOnCrash(link_.outputFd, outputFlags_);
+  EnterRawMode();
   // Output that waits, waits in poll(), where the time limit and the
   // terminating signals end it.
   if (fcntl(link_.outputFd, F_SETFL, outputFlags_ | O_NONBLOCK) != 0) {
@@ -52,8 +71,25 @@ DoorDevice::DoorDevice(DoorLink link, milliseconds timeLimit, int timeUpStatus)
 
 DoorDevice::~DoorDevice() {
   Close();
-  // The board goes on with the connection after the door.
+  // The board goes on with the connection after the door. A terminal
+  // that is gone cannot be restored; nothing else to do then.
   fcntl(link_.outputFd, F_SETFL, outputFlags_);
+  if (terminalFd_ >= 0) SetTerminalSettings(terminalFd_, terminalSettings_);
+}
+
+// A board that runs the door on a pseudo-terminal leaves it in line mode:
+// keys would arrive only after Enter, echoed by the terminal itself, and
+// CR would arrive as LF. The settings are kept before anything changes so
+// that every way out (a crash too) puts them back.
+void DoorDevice::EnterRawMode() {
+  int fd = TerminalOf(link_);
+  if (fd < 0) return;
+  if (tcgetattr(fd, &terminalSettings_) != 0) ThrowSystemError("cannot read the terminal settings");
+  signals_.RestoreTerminalOnCrash(fd, terminalSettings_);
+  terminalFd_ = fd;
+  if (SetTerminalSettings(fd, RawSettings(terminalSettings_, OutputProcessing::kCleared)) != 0) {
+    ThrowSystemError("cannot set the terminal to raw mode");
+  }
 }
 
 void DoorDevice::Present(const Screen& screen) {
@@ -67,11 +103,19 @@ void DoorDevice::Present(const Screen& screen) {
 void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
   for (;;) {
     if (lost_) End(kHangUpStatus, "");
+    std::size_t room = keys_.HasWaiting() ? 0 : RoomToRead(keys);
+    // With plenty of presses waiting and no signal noted there is nothing
+    // to do: a flood is taken at the program's pace, with no system call
+    // per press.
+    if (!wait && room == 0 && !signals_.AnyNoted()) {
+      keys_.MoveInto(keys, breakPressed, kMostWaitingPresses);
+      return;
+    }
     bool arrived = ActOnSignals(breakPressed);
-    ReadInput();
-    arrived = keys_.MoveInto(keys, breakPressed) || arrived;
+    ReadInput(room);
+    arrived = keys_.MoveInto(keys, breakPressed, kMostWaitingPresses) || arrived;
     if (arrived || !wait) return;
-    Wait();
+    Wait(room > 0);
   }
 }
 
@@ -80,19 +124,25 @@ void DoorDevice::Close() {
   closed_ = true;
   std::string out;
   if (started_ && shown_) renderer_.Finish(*shown_, out);
-  if (!lastLine_.empty()) out += "\r\n" + lastLine_ + "\r\n";
+  if (!lastLine_.empty()) out += std::string(kBelowThePicture) + lastLine_;
   SendData(out);
 }
 
 void DoorDevice::Start() {
   started_ = true;
-  SendRaw(telnet_.Greeting());
+  if (link_.telnet == TelnetUse::kFull) SendRaw(telnet_.Greeting());
   std::string frame;
   renderer_.Start(frame);
   SendData(frame);
 }
 
-void DoorDevice::SendData(std::string_view bytes) { SendRaw(TelnetEscaped(bytes)); }
+void DoorDevice::SendData(std::string_view bytes) {
+  if (link_.telnet == TelnetUse::kOff) {
+    SendRaw(bytes);
+  } else {
+    SendRaw(TelnetEscaped(bytes));
+  }
+}
 
 void DoorDevice::SendRaw(std::string_view bytes) {
   if (bytes.empty() || lost_) return;
@@ -114,26 +164,36 @@ bool DoorDevice::ActOnSignals(bool& breakPressed) {
   return notes.breakKey;
 }
 
-void DoorDevice::ReadInput() {
+void DoorDevice::ReadInput(std::size_t room) {
   std::string bytes;
   // End of input, a reset or an error: the caller has hung up.
-  if (console::ReadAvailable(link_.inputFd, bytes) == InputState::kHungUp) {
+  if (HungUp(link_.inputFd) ||
+      (room > 0 && console::ReadAvailable(link_.inputFd, bytes, room) == InputState::kHungUp)) {
     lost_ = true;
     End(kHangUpStatus, "");
   }
   if (bytes.empty()) return;
-  std::string data, replies;
-  telnet_.Feed(bytes, data, replies);
-  SendRaw(replies);
-  keys_.Feed(data);
+  std::string data;
+  if (link_.telnet == TelnetUse::kOff) {
+    data = std::move(bytes);
+  } else {
+    std::string replies;
+    telnet_.Feed(bytes, data, replies);
+    SendRaw(replies);
+  }
+  std::string typed;
+  enters_.Feed(data, typed);
+  keys_.Feed(typed);
 }
 
-void DoorDevice::Wait() {
+void DoorDevice::Wait(bool forInput) {
   // A write that waited may have drained the wake-ups of signals noted
   // since the last look; their flags still stand.
   if (signals_.AnyNoted()) return;
   std::optional<milliseconds> timeout = keys_.WaitTimeout();
-  pollfd watched[2] = {{link_.inputFd, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
+  // With no room for input only a hang-up or a signal ends the wait.
+  short events = forInput ? POLLIN : POLLRDHUP;
+  pollfd watched[2] = {{link_.inputFd, events, 0}, {signals_.WakeFd(), POLLIN, 0}};
   // EINTR needs nothing: the caller looks at the input and signals anyway.
   poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
 }

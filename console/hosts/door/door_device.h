@@ -1,15 +1,19 @@
 #pragma once
 // The console device for a BBS door: the caller's connection (the socket
 // the board handed over, or standard input and output) in place of a
-// terminal. There is no termios and no size to ask: the caller's terminal
-// is an 80 x 25 ANSI terminal in code page 437, which is what the picture
-// is drawn for. Telnet runs on the connection whichever it is: incoming
-// commands are consumed and answered, outgoing bytes escaped. The caller's
+// terminal. There is no size to ask: the caller's terminal is an 80 x 25
+// ANSI terminal in code page 437, which is what the picture is drawn for.
+// A connection that is a terminal (a board's pseudo-terminal) is put in raw
+// mode for the run. Telnet is spoken as the link says: fully, quietly (the
+// caller's commands consumed and answered and 0xFF escaped, but no offers
+// of the door's own), or not at all. The caller's
 // time on the board is a limit: when it runs out, or the caller hangs up,
 // the program ends. Idle waiting is a poll() without a timeout; the time
 // limit arrives as a timer signal through the same wake-up pipe as the
 // terminating signals, so a write to a caller who reads nothing ends at
 // the limit at the latest.
+#include <termios.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -17,6 +21,7 @@
 
 #include "device.h"
 #include "door_signals.h"
+#include "enter_folding.h"
 #include "key_input.h"
 #include "profile.h"
 #include "renderer.h"
@@ -24,9 +29,16 @@
 
 namespace console {
 
+enum class TelnetUse {
+  kOff,    // raw bytes both ways
+  kQuiet,  // the caller's telnet, already in character mode: no greeting
+  kFull,   // the door negotiates character mode itself
+};
+
 struct DoorLink {
   int inputFd = 0;
   int outputFd = 1;
+  TelnetUse telnet = TelnetUse::kFull;
 };
 
 class DoorDevice : public Device {
@@ -39,9 +51,10 @@ class DoorDevice : public Device {
   // terminal knows.
   static OutputProfile CallerProfile();
 
-  // Takes over `link` (it stays open; its file status flags are restored
-  // at the end) and the signals a door answers to. After `timeLimit` the
-  // next wait ends the program with `timeUpStatus`.
+  // Takes over `link` (it stays open; its file status flags and, for a
+  // terminal, its settings are restored at the end, a crash included) and
+  // the signals a door answers to. After `timeLimit` the next wait ends
+  // the program with `timeUpStatus`.
   DoorDevice(DoorLink link, std::chrono::milliseconds timeLimit, int timeUpStatus);
   ~DoorDevice() override;
   DoorDevice(const DoorDevice&) = delete;
@@ -51,11 +64,13 @@ class DoorDevice : public Device {
   // Throws ProgramEnd with kHangUpStatus when the caller has hung up, with
   // `timeUpStatus` when the time limit has run out, and with 128 plus the
   // signal number for SIGTERM, SIGHUP or SIGQUIT (see EndSignal). SIGINT
-  // and the caller's Ctrl-C are the break key.
+  // and the caller's Ctrl-C are the break key. Reads nothing while `keys`
+  // holds kMostWaitingPresses, so a flood waits in the connection.
   void Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) override;
   // Leaves the last picture with attributes reset, autowrap on and the
-  // cursor at the program's cursor, then the line that says why the
-  // program ended early, if it did. Safe to call twice.
+  // cursor at the program's cursor; the line that says why the program
+  // ended early, if it did, goes below the picture, which moves up a row
+  // as on a terminal of 25 rows. Safe to call twice.
   void Close();
 
   // The terminating signal the program ends by, also one that arrived
@@ -70,17 +85,23 @@ class DoorDevice : public Device {
   void SendRaw(std::string_view bytes);
   // True when a break arrived.
   bool ActOnSignals(bool& breakPressed);
-  void ReadInput();
-  void Wait();
+  // Reads at most `room` bytes, or only looks for a hang-up when there is
+  // no room worth a read.
+  void ReadInput(std::size_t room);
+  void EnterRawMode();
+  void Wait(bool forInput);
   [[noreturn]] void End(int status, std::string_view lineToCaller);
 
   DoorSignals signals_;
   DoorLink link_;
   int outputFlags_;
+  int terminalFd_ = -1;         // the connection's terminal, in raw mode; -1 for none
+  termios terminalSettings_{};  // as the board left it
   int timeUpStatus_;
   Renderer renderer_;
   KeyInput keys_;
   TelnetFilter telnet_;
+  EnterFolding enters_;
   std::optional<Screen> shown_;
   std::string lastLine_;  // said to the caller after the last picture
   int endSignal_ = 0;

@@ -47,15 +47,27 @@ std::string SocketFault(int fd) {
   return "";
 }
 
-LinkOpening LinkFor(const std::string& name, const DropFile& dropFile) {
+TelnetUse TelnetOn(bool socket, DoorTelnet telnet) {
+  switch (telnet) {
+    case DoorTelnet::kOn:
+      return TelnetUse::kFull;
+    case DoorTelnet::kOff:
+      return TelnetUse::kOff;
+    case DoorTelnet::kAuto:
+      break;
+  }
+  return socket ? TelnetUse::kQuiet : TelnetUse::kOff;
+}
+
+LinkOpening LinkFor(const std::string& name, const DropFile& dropFile, DoorTelnet telnet) {
   if (dropFile.commType == CommType::kTelnet && dropFile.handle >= 0) {
     std::string fault = SocketFault(dropFile.handle);
     if (!fault.empty()) return {std::nullopt, name + ": line 2 (comm handle): " + fault};
-    return {DoorLink{dropFile.handle, dropFile.handle}, ""};
+    return {DoorLink{dropFile.handle, dropFile.handle, TelnetOn(true, telnet)}, ""};
   }
   if (fcntl(STDIN_FILENO, F_GETFL) < 0) return {std::nullopt, "standard input is closed"};
   if (fcntl(STDOUT_FILENO, F_GETFL) < 0) return {std::nullopt, "standard output is closed"};
-  return {DoorLink{STDIN_FILENO, STDOUT_FILENO}, ""};
+  return {DoorLink{STDIN_FILENO, STDOUT_FILENO, TelnetOn(false, telnet)}, ""};
 }
 
 // One line to a caller the program cannot serve; whatever the connection
@@ -89,7 +101,7 @@ RunEnding Refusal(const std::string& fault) { return {kCannotServeStatus, 0, fau
 
 // The final picture is shown on every path the body can take.
 RunEnding RunOnLink(const DoorLink& link, const DropFile& dropFile, BreakBehaviour breakBehaviour,
-                      const std::function<void(Console&)>& body) {
+                    const std::function<void(Console&)>& body) {
   RunEnding outcome;
   try {
     DoorDevice device(link, TimeLimit(dropFile), BreakStatus(breakBehaviour));
@@ -111,7 +123,7 @@ RunEnding RunOnLink(const DoorLink& link, const DropFile& dropFile, BreakBehavio
 
 }  // namespace
 
-RunEnding RunDoor(const std::string& dropFilePath, BreakBehaviour breakBehaviour,
+RunEnding RunDoor(const std::string& dropFilePath, DoorTelnet telnet, BreakBehaviour breakBehaviour,
                   const std::function<void(Console&)>& body) {
   DropFileRead read = ReadDropFile(dropFilePath);
   if (!read.dropFile) return Refusal(read.error);
@@ -119,7 +131,7 @@ RunEnding RunDoor(const std::string& dropFilePath, BreakBehaviour breakBehaviour
   // A serial line has no connection this program could talk on.
   std::string unsupported = UnsupportedIn(dropFilePath, dropFile);
   if (dropFile.commType == CommType::kSerial) return Refusal(unsupported);
-  LinkOpening opening = LinkFor(dropFilePath, dropFile);
+  LinkOpening opening = LinkFor(dropFilePath, dropFile, telnet);
   if (!opening.link) return Refusal(opening.fault);
   if (!unsupported.empty()) {
     SayBriefly(*opening.link, kNeedsAnsiLine);

@@ -17,6 +17,8 @@ struct SignalState {
   std::atomic<int> wakeFd{-1};
   std::atomic<int> crashFd{-1};
   std::atomic<int> crashFlags{0};
+  std::atomic<int> crashTerminalFd{-1};
+  termios crashSettings{};  // written while crashTerminalFd is -1
 };
 
 SignalState signalState;
@@ -45,6 +47,8 @@ void NoteSignal(int signalNumber) {
 void RestoreAndReraise(int signalNumber) {
   int fd = signalState.crashFd;
   if (fd >= 0) fcntl(fd, F_SETFL, signalState.crashFlags.load());
+  int terminalFd = signalState.crashTerminalFd;
+  if (terminalFd >= 0) tcsetattr(terminalFd, TCSANOW, &signalState.crashSettings);
   raise(signalNumber);
 }
 
@@ -94,6 +98,7 @@ DoorSignals::~DoorSignals() {
   sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
   actions_.PutBack();
   signalState.crashFd = -1;
+  signalState.crashTerminalFd = -1;
   signalState.wakeFd = -1;
 }
 
@@ -119,6 +124,12 @@ void DoorSignals::RestoreOnCrash(int fd, int flags) {
   signalState.crashFd = -1;
   signalState.crashFlags = flags;
   signalState.crashFd = fd;
+}
+
+void DoorSignals::RestoreTerminalOnCrash(int fd, const termios& settings) {
+  signalState.crashTerminalFd = -1;
+  signalState.crashSettings = settings;
+  signalState.crashTerminalFd = fd;
 }
 
 }  // namespace console

@@ -7,9 +7,12 @@
 //   SIGALRM                    the caller's time is up (an interval timer)
 //   SIGPIPE, SIGXFSZ           ignored: a write to a caller who hung up
 //                              fails with EPIPE, a file-size limit with EFBIG
-// A crash restores the connection's file status flags (the board shares
-// the connection and expects it as it was) before the signal ends the
-// program. One DoorSignals at a time; the destructor puts everything back.
+// A crash restores the connection's file status flags and, on a terminal,
+// its settings (the board shares the connection and expects it as it was)
+// before the signal ends the program. One DoorSignals at a time; the destructor puts everything
+// back.
+#include <termios.h>
+
 #include <chrono>
 #include <csignal>
 
@@ -44,6 +47,8 @@ class DoorSignals {
   int PendingEndSignal() const;
   // What a crash sets `fd`'s file status flags back to.
   void RestoreOnCrash(int fd, int flags);
+  // What a crash sets the terminal `fd`'s settings back to.
+  void RestoreTerminalOnCrash(int fd, const termios& settings);
 
  private:
   WakePipe wake_;

@@ -1,8 +1,19 @@
 #pragma once
-// DOOR32.SYS, the drop file a board writes for a door it starts: eleven
-// text lines (CR LF or LF) naming how the caller is connected and who the
-// caller is. The file is outside input: every line is checked, numbers are
-// read with their ranges, and a fault is a message naming the file and the
+// The drop file a board writes for a door it starts, in any of the three
+// common formats, each a list of text lines (CR LF or LF):
+//   DOOR32.SYS    11 lines: the connection (standard I/O or a socket handed
+//                 down by its descriptor), the caller, minutes left and
+//                 emulation
+//   DOOR.SYS      31 or 52 lines: a serial port, the caller, minutes left
+//                 (line 19) and graphics mode (line 20)
+//   DORINFOn.DEF  13 lines: the board, a serial port, the caller, graphics
+//                 (line 10) and minutes left (line 12)
+// The format is told by the file's name (either case), else by its
+// content. DOOR.SYS and DORINFOn.DEF predate sockets: a board on Unix runs
+// a door that reads them on standard I/O, whatever port they name (the
+// port is there for doors on DOS; COM0 is the sysop's own console).
+// The file is outside input: every line used is checked, numbers are read
+// with their ranges, and a fault is a message naming the file and the
 // line, never a guess.
 #include <optional>
 #include <string>
@@ -10,20 +21,17 @@
 
 namespace console {
 
+enum class DropFormat { kDoor32, kDoorSys, kDorInfo };
 enum class CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
 struct DropFile {
+  DropFormat format = DropFormat::kDoor32;
   CommType commType = CommType::kLocal;
   int handle = -1;  // the inherited socket; -1 for none (standard I/O)
-  long long baud = 0;
-  std::string boardName;
-  long long userRecord = 0;
-  std::string realName;
-  std::string alias;
-  long long securityLevel = 0;
   long long minutesLeft = 0;
-  int emulation = 0;  // 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 Max Graphics
-  long long node = 0;
+  bool ansi = true;  // the caller's terminal takes ANSI
+  // Why the caller's graphics will not do, naming the line: "" when ansi.
+  std::string graphicsFault;
 };
 
 // A drop file, or the message saying what is wrong with it.
@@ -32,7 +40,8 @@ struct DropFileRead {
   std::string error;  // empty when dropFile holds the file
 };
 
-// Reads the eleven lines of `text`; `name` is the file's name for messages.
+// Reads `text`; `name` is the file's name, for messages and to tell the
+// format by.
 DropFileRead ParseDropFile(std::string_view name, std::string_view text);
 
 // Reads and parses the file at `path`. Boards on Unix write the name in

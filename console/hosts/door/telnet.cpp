@@ -8,7 +8,6 @@ namespace {
 using namespace telnet;
 
 constexpr std::uint8_t kCr = '\r';
-constexpr std::uint8_t kLf = '\n';
 constexpr std::uint8_t kNul = ascii::kNul;
 // The break key, as the console reads it from a terminal.
 constexpr std::uint8_t kCtrlC = ascii::kCtrlC;
@@ -52,9 +51,6 @@ bool TelnetFilter::Step(std::uint8_t byte, std::string& data, std::string& repli
     case State::kData:
       OnData(byte, data);
       return true;
-    case State::kAfterCr:
-      state_ = State::kData;
-      return byte == kLf || byte == kNul;
     case State::kCommand:
       OnCommand(byte, data);
       return true;
@@ -84,7 +80,6 @@ void TelnetFilter::OnData(std::uint8_t byte, std::string& data) {
     return;
   }
   data += static_cast<char>(byte);
-  if (byte == kCr) state_ = State::kAfterCr;
 }
 
 void TelnetFilter::OnCommand(std::uint8_t byte, std::string& data) {

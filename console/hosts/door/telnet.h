@@ -9,9 +9,8 @@
 //   IAC SB ... IAC SE    subnegotiation, dropped whole (kept nowhere)
 //   IAC IP, IAC BRK      the break key (passed on as Ctrl-C)
 //   IAC other            NOP, DM, AYT, GA and the like: dropped
-//   CR LF, CR NUL        one Enter (CR); a CR followed by anything else is
-//                        an Enter and that byte
-// A command may be split across reads anywhere.
+// A command may be split across reads anywhere. CR LF and CR NUL pass as
+// they came: Enter is the same on a raw connection (EnterFolding).
 //
 // Negotiation: the door offers WILL ECHO (it echoes what it wants shown)
 // and WILL SUPPRESS-GO-AHEAD, which put a client in character-at-a-time
@@ -58,7 +57,6 @@ class TelnetFilter {
  private:
   enum class State {
     kData,
-    kAfterCr,     // a CR passed on: a LF or NUL right after it belongs to it
     kCommand,     // after IAC
     kOption,      // after IAC WILL/WONT/DO/DONT
     kSub,         // inside SB ... IAC SE

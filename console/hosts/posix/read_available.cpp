@@ -3,22 +3,22 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace console {
 
-InputState ReadAvailable(int fd, std::string& bytes) {
-  constexpr std::size_t kMostPerCall = 1 << 16;
+InputState ReadAvailable(int fd, std::string& bytes, std::size_t most) {
   char chunk[4096];
   std::size_t taken = 0;
-  while (taken < kMostPerCall) {
+  while (taken < most) {
     pollfd readable{fd, POLLIN, 0};
     int ready = poll(&readable, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return InputState::kHungUp;
     if (ready == 0) return InputState::kOpen;
     if ((readable.revents & POLLIN) == 0) return InputState::kHungUp;
-    ssize_t got = read(fd, chunk, sizeof chunk);
+    ssize_t got = read(fd, chunk, std::min(sizeof chunk, most - taken));
     if (got < 0 && errno == EINTR) continue;
     // Another reader of the same descriptor took it first.
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return InputState::kOpen;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading what has arrived on a descriptor (a terminal, a caller's socket
 // or pipe) without ever waiting.
+#include <cstddef>
 #include <string>
 
 namespace console {
@@ -8,9 +9,11 @@ namespace console {
 enum class InputState { kOpen, kHungUp };
 
 // Appends what `fd` holds now to `bytes`, never blocking, and at most
-// 64 KiB a call, so that a flood of input cannot keep the program from
-// drawing. kHungUp at end of input or an error (EIO from a terminal that
+// `most` bytes (64 KiB unless told) a call, so that a flood of input cannot
+// keep the program from drawing and stays where it is until there is room
+// for it. kHungUp at end of input or an error (EIO from a terminal that
 // is gone, a reset connection); what was read before it is appended.
-InputState ReadAvailable(int fd, std::string& bytes);
+inline constexpr std::size_t kMostReadPerCall = 1 << 16;
+InputState ReadAvailable(int fd, std::string& bytes, std::size_t most = kMostReadPerCall);
 
 }  // namespace console

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "raw_mode.h"
 #include "renderer.h"
 #include "write_all.h"
 
@@ -91,19 +92,6 @@ void RestoreAndReraise(int signalNumber) {
   raise(signalNumber);
 }
 
-void ClearFlags(tcflag_t& flags, tcflag_t mask) { flags &= ~mask; }
-
-// Waits for nothing but job control: from the background it stops on
-// SIGTTOU, and once continued the handlers (without SA_RESTART) make it
-// return EINTR, which means only "try again".
-int SetSettings(int fd, const termios& settings) {
-  int result = 0;
-  do {
-    result = tcsetattr(fd, TCSANOW, &settings);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
 [[noreturn]] void ThrowSystemError(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
@@ -149,16 +137,12 @@ void Terminal::EnterRawMode() {
   signalState.crashSettings = *original_;
   signalState.crashOutputFlags = outputFlags_;
   signalState.crashInputFd = inputFd_;
-  termios raw = *original_;
   // Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-V and CR reach the program as the
   // bytes typed. Output processing stays: every move is an explicit
   // sequence, and the shell's own output after a stop must look right.
-  ClearFlags(raw.c_iflag, BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-  ClearFlags(raw.c_lflag, ECHO | ICANON | ISIG | IEXTEN);
-  raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (SetSettings(inputFd_, raw) != 0) ThrowSystemError("cannot set the terminal to raw mode");
+  termios raw = RawSettings(*original_, OutputProcessing::kKept);
+  if (SetTerminalSettings(inputFd_, raw) != 0)
+    ThrowSystemError("cannot set the terminal to raw mode");
   raw_ = true;
   // Output that waits, waits in poll(), where a terminating signal ends it.
   if (fcntl(outputFd_, F_SETFL, outputFlags_ | O_NONBLOCK) != 0)
@@ -178,7 +162,7 @@ void Terminal::LeaveRawMode() {
   // expects it blocking. A terminal that is gone cannot be restored;
   // nothing else to do then.
   fcntl(outputFd_, F_SETFL, outputFlags_);
-  SetSettings(inputFd_, *original_);
+  SetTerminalSettings(inputFd_, *original_);
 }
 
 void Terminal::Stop() {
@@ -215,8 +199,8 @@ TerminalWrite Terminal::Write(std::string_view& bytes, Waiting waiting) {
 
 void Terminal::DropQueuedOutput() { tcflush(outputFd_, TCOFLUSH); }
 
-InputState Terminal::ReadAvailable(std::string& bytes) {
-  return console::ReadAvailable(inputFd_, bytes);
+InputState Terminal::ReadAvailable(std::string& bytes, std::size_t most) {
+  return console::ReadAvailable(inputFd_, bytes, most);
 }
 
 void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {

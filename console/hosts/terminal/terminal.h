@@ -80,8 +80,9 @@ class Terminal {
   // Discards output that was written but not yet sent (the terminal's
   // queue), so that a last word can get through a terminal that stalled.
   void DropQueuedOutput();
-  // Appends the input that has arrived, never blocking.
-  InputState ReadAvailable(std::string& bytes);
+  // Appends the input that has arrived (at most `most` bytes), never
+  // blocking.
+  InputState ReadAvailable(std::string& bytes, std::size_t most = kMostReadPerCall);
   // Blocks until input, a hang-up or a signal arrives, or `timeout` passes
   // (nullopt: no timeout).
   void Wait(std::optional<std::chrono::milliseconds> timeout);

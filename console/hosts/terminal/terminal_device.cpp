@@ -37,9 +37,9 @@ void TerminalDevice::Present(const Screen& screen) {
 void TerminalDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
   for (;;) {
     bool arrived = ActOnSignals(breakPressed);
-    ReadInput();
+    ReadInput(keys_.HasWaiting() ? 0 : RoomToRead(keys));
     AdvanceBlink();
-    arrived = keys_.MoveInto(keys, breakPressed) || arrived;
+    arrived = keys_.MoveInto(keys, breakPressed, kMostWaitingPresses) || arrived;
     if (arrived || !wait) return;
     terminal_.Wait(WaitTimeout());
   }
@@ -173,9 +173,12 @@ void TerminalDevice::ResumeFromShell() {
   Send(frame);
 }
 
-void TerminalDevice::ReadInput() {
+void TerminalDevice::ReadInput(std::size_t room) {
+  // A full queue leaves a paste in the terminal, whose buffer then holds
+  // the sender back.
+  if (room == 0) return;
   std::string bytes;
-  InputState state = terminal_.ReadAvailable(bytes);
+  InputState state = terminal_.ReadAvailable(bytes, room);
   keys_.Feed(bytes);
   if (state == InputState::kHungUp) {
     lost_ = true;

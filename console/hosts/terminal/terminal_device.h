@@ -58,7 +58,8 @@ class TerminalDevice : public Device {
   bool ActOnSignals(bool& breakPressed);
   void StopForShell();
   void ResumeFromShell();
-  void ReadInput();
+  // Reads at most `room` bytes; none when there is no room.
+  void ReadInput(std::size_t room);
   void AdvanceBlink();
   std::optional<std::chrono::milliseconds> WaitTimeout() const;
 

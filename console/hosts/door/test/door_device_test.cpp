@@ -100,7 +100,8 @@ TEST(DoorDevice, TheTimeLimitEndsAnIdleWaitWithOneLineToTheCaller) {
   EXPECT_LT(processorUsed, 20.0) << "the wait sleeps";
   device.Close();
   std::string last = line.Received();
-  const std::string said = "\r\nYour time on the board is up.\r\n";
+  // Row 25, a new line that moves the picture up, and the line below it.
+  const std::string said = "\x1b[25;1H\r\nYour time on the board is up.";
   ASSERT_GE(last.size(), said.size());
   EXPECT_EQ(last.substr(last.size() - said.size()), said);
 }

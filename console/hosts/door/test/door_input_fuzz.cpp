@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "drop_file.h"
+#include "enter_folding.h"
 #include "telnet.h"
 
 namespace {
@@ -62,17 +63,19 @@ void CheckReplies(const std::string& replies, std::string_view input) {
 }
 
 // What the caller reads back of bytes the door sends: the same, except
-// that CR LF is one Enter.
+// that CR LF and a lone LF are one Enter.
 void CheckEscapingRoundTrips(std::string_view bytes) {
   std::string expected;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    expected += bytes[i];
+    expected += bytes[i] == '\n' ? '\r' : bytes[i];
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
   }
   TelnetFilter filter;
   Filtered back;
   filter.Feed(console::TelnetEscaped(bytes), back.data, back.replies);
-  Require(back.data == expected && back.replies.empty());
+  std::string typed;
+  console::EnterFolding().Feed(back.data, typed);
+  Require(typed == expected && back.replies.empty());
 }
 
 void CheckTelnet(std::string_view bytes, std::uint8_t seed) {
@@ -84,14 +87,17 @@ void CheckTelnet(std::string_view bytes, std::uint8_t seed) {
 }
 
 void CheckDropFile(std::string_view text) {
-  console::DropFileRead read = console::ParseDropFile("door32.sys", text);
-  Require(read.dropFile.has_value() == read.error.empty());
-  if (!read.dropFile) return;
-  const console::DropFile& file = *read.dropFile;
-  Require(file.handle >= -1 && file.minutesLeft >= 0 && file.emulation >= 0);
-  Require(file.commType == console::CommType::kLocal ||
-          file.commType == console::CommType::kSerial ||
-          file.commType == console::CommType::kTelnet);
+  for (const char* name : {"door32.sys", "DOOR.SYS", "dorinfo1.def", "drop"}) {
+    console::DropFileRead read = console::ParseDropFile(name, text);
+    Require(read.dropFile.has_value() == read.error.empty());
+    if (!read.dropFile) continue;
+    const console::DropFile& file = *read.dropFile;
+    Require(file.handle >= -1 && file.minutesLeft >= 0);
+    Require(file.ansi == file.graphicsFault.empty());
+    Require(file.commType == console::CommType::kLocal ||
+            file.commType == console::CommType::kSerial ||
+            file.commType == console::CommType::kTelnet);
+  }
 }
 
 }  // namespace

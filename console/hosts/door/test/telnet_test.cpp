@@ -63,11 +63,8 @@ TEST(TelnetFilter, InputTable) {
        "a\xff"
        "b",
        ""},
-      {"CR LF is one Enter", "a\r\nb", "a\rb", ""},
-      {"CR NUL is one Enter", "a\r" + std::string(1, '\0') + "b", "a\rb", ""},
-      {"a bare CR is an Enter", "a\rb\r", "a\rb\r", ""},
-      {"CR CR LF is two Enters", "\r\r\n", "\r\r", ""},
-      {"a LF alone stays", "\n", "\n", ""},
+      {"CR LF and CR NUL pass as they came", "a\r\nb\r" + std::string(1, '\0'),
+       "a\r\nb\r" + std::string(1, '\0'), ""},
       {"CR then IAC IAC", "\r\xff\xff", "\r\xff", ""},
       {"the answers to the door's offers need none",
        Command(kDo, kEcho) + Command(kDo, kSuppressGoAhead) + Command(kDo, kBinary) +
