@@ -1,7 +1,9 @@
 #include "renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "cp437.h"
 #include "escape_sequences.h"
@@ -128,8 +130,13 @@ void Renderer::Present(const Screen& screen, std::string& out) {
     clearBeforeRepaint_ = false;
     Invalidate();
   }
+  // The blink's half matters only to cells that blink in software.
+  if (presented_ && (!softBlink_ || targetBlinkOn_ == BlinkOn())) {
+    UpdateTarget(*presented_, screen);
+  } else {
+    SetTarget(screen, BlinkOn());
+  }
   presented_ = screen;
-  SetTarget(screen, BlinkOn());
   ScrollIfCheaper(screen, out);
   DrawFrame(out);
   PlaceProgramCursor(screen, out);
@@ -156,6 +163,7 @@ void Renderer::Invalidate() {
   noticeSize_.reset();
   presented_.reset();
   front_.fill(kUnknownCell);
+  MarkAllStale();
   pen_.reset();
   cursorRow_.reset();
   cursorColumn_.reset();
@@ -177,7 +185,7 @@ void Renderer::Finish(const Screen& screen, std::string& out) {
 }
 
 std::optional<std::chrono::nanoseconds> Renderer::UntilBlinkToggle() const {
-  if (!softBlink_ || !presented_ || !anyBlinking_) return std::nullopt;
+  if (!softBlink_ || !presented_ || !AnyBlinking()) return std::nullopt;
   return kBlinkHalfPeriod - blinkClock_ % kBlinkHalfPeriod;
 }
 
@@ -231,22 +239,81 @@ Cell Renderer::LookOf(const Cell& cell, bool blinkOn) const {
 }
 
 void Renderer::SetTarget(const Screen& screen, bool blinkOn) {
-  anyBlinking_ = false;
+  targetBlinkOn_ = blinkOn;
+  for (int row = 1; row <= kRows; ++row) SetTargetCells(screen, row, 1, kColumns);
+  MarkAllStale();
+  SetTargetUnderCursor(screen);
+}
+
+// The target of `screen` from that of `previous`, presented before in the
+// same half of the blink cycle: only the cells that differ, and the two
+// under the old and the new cursor, are looked at again and marked stale.
+void Renderer::UpdateTarget(const Screen& previous, const Screen& screen) {
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      target_[Index(row, column)] = LookOf(cell, blinkOn);
-      if (softBlink_ && cell.colour.blink && !anyBlinking_) {
-        anyBlinking_ = LookOf(cell, true).glyph != kBlank;
-      }
+    if (std::optional<std::pair<int, int>> span = ChangedColumns(previous, screen, row)) {
+      SetTargetCells(screen, row, span->first, span->second);
+      MarkStale(row, span->first, span->second);
     }
   }
+  if (previous.CursorVisible()) {
+    int column = std::min(previous.Column(), kColumns);
+    SetTargetCells(screen, previous.Row(), column, column);
+    MarkStale(previous.Row(), column, column);
+  }
+  SetTargetUnderCursor(screen);
+}
+
+void Renderer::SetTargetCells(const Screen& screen, int row, int first, int last) {
+  for (int column = first; column <= last; ++column) {
+    target_[Index(row, column)] = LookOf(screen.At(row, column), targetBlinkOn_);
+  }
+  if (!softBlink_) return;
+  rowBlinks_[static_cast<std::size_t>(row - 1)] = false;
+  for (int column = 1; column <= kColumns; ++column) {
+    const Cell& cell = screen.At(row, column);
+    if (cell.colour.blink && LookOf(cell, true).glyph != kBlank) {
+      rowBlinks_[static_cast<std::size_t>(row - 1)] = true;
+      break;
+    }
+  }
+}
+
+void Renderer::SetTargetUnderCursor(const Screen& screen) {
   if (!screen.CursorVisible()) return;
   int column = std::min(screen.Column(), kColumns);
   Cell& underCursor = target_[Index(screen.Row(), column)];
   if (underCursor.glyph != kBlank) return;
   const Colour& colour = screen.At(screen.Row(), column).colour;
   underCursor = Cell{kBlankUnderCursor, Colour{colour.foreground, false, colour.background}};
+  MarkStale(screen.Row(), column, column);
+}
+
+// The first and last column where row `row` of the two screens differs;
+// nullopt where it is the same. Whole rows are compared as bytes first,
+// which is the one cost every unchanged row pays.
+std::optional<std::pair<int, int>> Renderer::ChangedColumns(const Screen& previous,
+                                                            const Screen& screen, int row) {
+  static_assert(sizeof(Cell) == 4 && std::has_unique_object_representations_v<Cell>);
+  const Cell* before = &previous.At(row, 1);
+  const Cell* after = &screen.At(row, 1);
+  if (std::memcmp(before, after, sizeof(Cell) * kColumns) == 0) return std::nullopt;
+  int first = 0;
+  while (before[first] == after[first]) ++first;
+  int last = kColumns - 1;
+  while (before[last] == after[last]) --last;
+  return std::pair(first + 1, last + 1);
+}
+
+void Renderer::MarkStale(int row, int first, int last) {
+  Span& span = stale_[static_cast<std::size_t>(row - 1)];
+  span.first = std::min(span.first, first);
+  span.last = std::max(span.last, last);
+}
+
+void Renderer::MarkAllStale() { stale_.fill(Span{1, kColumns}); }
+
+bool Renderer::AnyBlinking() const {
+  return std::find(rowBlinks_.begin(), rowBlinks_.end(), true) != rowBlinks_.end();
 }
 
 // A frame that changes much may come out shorter from a clear in the
@@ -280,7 +347,12 @@ bool Renderer::ClearMayPay() const {
     return false;
   }
   int changed = 0;
-  for (std::size_t i = 0; i < front_.size(); ++i) changed += !Shows(front_[i], target_[i]);
+  for (int row = 1; row <= kRows; ++row) {
+    const Span& span = stale_[static_cast<std::size_t>(row - 1)];
+    for (int column = span.first; column <= span.last; ++column) {
+      changed += !Shows(Front(row, column), Target(row, column));
+    }
+  }
   return changed >= kRows * kColumns / 4;
 }
 
@@ -289,6 +361,7 @@ void Renderer::ClearInBackground(std::uint8_t background, std::string& out) {
   SetPenFor(blank, 1, 0, out);
   out += kClearTerminal;
   front_.fill(LookOf(Cell{kBlank, *pen_}, true));
+  MarkAllStale();
   cursorRow_.reset();
   cursorColumn_.reset();
 }
@@ -331,6 +404,7 @@ void Renderer::ScrollRows(int shift, std::string& out) {
   std::move(shifted, front_.end(), front_.begin());
   Cell scrolledIn = blankInBackground ? LookOf(Cell{kBlank, *pen_}, true) : kUnknownCell;
   std::fill(front_.end() - shift * kColumns, front_.end(), scrolledIn);
+  MarkAllStale();
   cursorRow_.reset();
   cursorColumn_.reset();
 }
@@ -345,13 +419,16 @@ int Renderer::MatchingCells(int rowShift) const {
   return matches;
 }
 
+// Only the stale spans are looked at: every other cell shows its target.
 bool Renderer::DrawChangedCells(std::string& out, std::size_t limit) {
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns;) {
+    Span& span = stale_[static_cast<std::size_t>(row - 1)];
+    for (int column = span.first; column <= span.last;) {
       column =
           Shows(Front(row, column), Target(row, column)) ? column + 1 : DrawFrom(row, column, out);
     }
     if (out.size() > limit) return false;
+    span = Span{};
   }
   return true;
 }

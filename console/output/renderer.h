@@ -40,6 +40,7 @@
 #include <ratio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "profile.h"
 #include "screen.h"
@@ -102,6 +103,14 @@ class Renderer {
   bool BlinkOn() const;
   Cell LookOf(const Cell& cell, bool blinkOn) const;
   void SetTarget(const Screen& screen, bool blinkOn);
+  void UpdateTarget(const Screen& previous, const Screen& screen);
+  void SetTargetCells(const Screen& screen, int row, int first, int last);
+  void SetTargetUnderCursor(const Screen& screen);
+  static std::optional<std::pair<int, int>> ChangedColumns(const Screen& previous,
+                                                           const Screen& screen, int row);
+  void MarkStale(int row, int first, int last);
+  void MarkAllStale();
+  bool AnyBlinking() const;
   void DrawFrame(std::string& out);
   bool ClearMayPay() const;
   void ClearInBackground(std::uint8_t background, std::string& out);
@@ -140,10 +149,22 @@ class Renderer {
   // made equal (LookOf).
   Buffer front_{};
   Buffer target_{};
+  // The half of the blink cycle target_ was made for.
+  bool targetBlinkOn_ = true;
+  // The columns of each row where the terminal may not show the target:
+  // every cell outside them does, so a frame plans only these (empty when
+  // first > last).
+  struct Span {
+    int first = Screen::kColumns + 1;
+    int last = 0;
+  };
+  std::array<Span, Screen::kRows> stale_{};
+  // Which rows of the picture presented last hold a cell that blinks in
+  // software.
+  std::array<bool, Screen::kRows> rowBlinks_{};
   // The picture to keep blinking; none while the terminal shows anything
   // else.
   std::optional<Screen> presented_;
-  bool anyBlinking_ = false;
   std::chrono::nanoseconds blinkClock_{0};
   std::uint64_t scrollCount_ = 0;
   // What the terminal's pen and cursor are now; nullopt where unknown.
