@@ -11,6 +11,8 @@ enum class InputState { kOpen, kHungUp };
 // 64 KiB a call, so that a flood of input cannot keep the program from
 // drawing. kHungUp at end of input or an error (EIO from a terminal that
 // is gone, a reset connection); what was read before it is appended.
-InputState ReadAvailable(int fd, std::string& bytes);
+// `nonBlocking`: `fd` is known to be O_NONBLOCK, so it is read at once
+// instead of asked with poll() first, which saves a system call a key.
+InputState ReadAvailable(int fd, std::string& bytes, bool nonBlocking = false);
 
 }  // namespace console
