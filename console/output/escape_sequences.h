@@ -51,6 +51,7 @@
 // foreground, 40-47 and 5, and a reset (0, then the colours again) to leave
 // bright or blink, since 22 and 25 are not understood; no CHA and no scroll
 // region.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -112,7 +113,7 @@ inline constexpr auto kEmergencyRestore = Join(kResetAttributes, kSaveCursor, kW
 // A control sequence or a piece of one, built on the stack: the renderer
 // makes and weighs several for each cell it sends, and the longest (a
 // 24-bit colour change from an unknown pen) is under 40 bytes. It converts
-// from and to a string view without a cast, as the strings it replaces did.
+// from and to a string view without a cast, as a string would.
 class Sequence {
  public:
   Sequence() = default;
