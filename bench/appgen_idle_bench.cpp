@@ -2,17 +2,15 @@
 // picture shows, and the processor time its menu takes while nobody types
 // for five seconds (the aim is none).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "pty_harness.h"
+#include "spawned_program.h"
 
 namespace {
 
@@ -45,19 +43,6 @@ void StartUpToFirstPicture(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstPicture)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// utime + stime in milliseconds.
-double ProcessorMilliseconds(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string skipped;
-  for (int field = 3; field < 14; ++field) fields >> skipped;
-  long long user = 0, system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 void IdleMenuFiveSeconds(benchmark::State& state) {
   double processor = 0;
   for (auto _ : state) {
@@ -71,10 +56,14 @@ void IdleMenuFiveSeconds(benchmark::State& state) {
       state.SkipWithError("appgen showed no menu");
       return;
     }
-    int pid = program.ProcessId();
-    double before = ProcessorMilliseconds(pid);
-    std::this_thread::sleep_for(5s);
-    processor = ProcessorMilliseconds(pid) - before;
+    try {
+      double before = bench::ProcessorMilliseconds(program.ProcessId());
+      std::this_thread::sleep_for(5s);
+      processor = bench::ProcessorMilliseconds(program.ProcessId()) - before;
+    } catch (const std::exception& error) {
+      state.SkipWithError(error.what());
+      return;
+    }
   }
   state.counters["processor_ms"] = processor;
 }

@@ -127,6 +127,16 @@ Renderer ShowingScreen(const benchmark::State& state, const Screen& screen) {
   return renderer;
 }
 
+// Brings the terminal back to `screen` between two timed frames, drawn in
+// full so that each iteration starts from the same terminal.
+void ShowAgainUntimed(benchmark::State& state, Renderer& renderer, const Screen& screen) {
+  state.PauseTiming();
+  std::string bytes;
+  renderer.Invalidate();
+  renderer.Present(screen, bytes);
+  state.ResumeTiming();
+}
+
 void FullRepaint(benchmark::State& state) {
   const Screen art = BusyArtScreen();
   Renderer renderer = ShowingScreen(state, art);
@@ -190,14 +200,11 @@ void FullScreenClear(benchmark::State& state) {
   Renderer renderer = ShowingScreen(state, art);
   std::string bytes;
   std::size_t total = 0, lowerBound = 0;
+  Screen cleared = art;
+  cleared.SetColour(7, 0);
+  cleared.ClearScreen();
   for (auto _ : state) {
-    state.PauseTiming();
-    bytes.clear();
-    renderer.Present(art, bytes);
-    Screen cleared = art;
-    cleared.SetColour(7, 0);
-    state.ResumeTiming();
-    cleared.ClearScreen();
+    ShowAgainUntimed(state, renderer, art);
     bytes.clear();
     renderer.Present(cleared, bytes);
     total += bytes.size();
@@ -228,11 +235,7 @@ void PageTurn(benchmark::State& state) {
   std::string bytes;
   std::size_t total = 0, lowerBound = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    bytes.clear();
-    renderer.Invalidate();
-    renderer.Present(art, bytes);
-    state.ResumeTiming();
+    ShowAgainUntimed(state, renderer, art);
     bytes.clear();
     renderer.Present(first, bytes);
     renderer.Present(second, bytes);

@@ -8,7 +8,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 // GNU screen drops 24-bit SGR instead of passing it on, while it passes the
-// outer terminal's COLORTERM through to its windows.
+// outer terminal's COLORTERM through to its windows. It always names its
+// session in STY; an empty STY is nobody's, and a TERM of screen without a
+// session is another multiplexer (tmux can be set up so).
 bool InsideGnuScreen(const TerminalEnvironment& environment) {
   return !environment.sty.empty() && StartsWith(environment.term, "screen");
 }

@@ -56,7 +56,7 @@ struct ProfileOptions {
 struct TerminalEnvironment {
   std::string_view term;               // TERM
   std::string_view colorTerm;          // COLORTERM: truecolor, 24bit, rxvt-xpm, ...
-  std::string_view sty;                // STY: set inside GNU screen
+  std::string_view sty;                // STY: GNU screen's session name; empty if unset
   std::string_view xtermVersion;       // XTERM_VERSION: set by xterm itself
   std::string_view kittyWindowId;      // KITTY_WINDOW_ID
   std::string_view alacrittySocket;    // ALACRITTY_SOCKET

@@ -1,64 +1,20 @@
 #include "renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "cp437.h"
-#include "palette.h"
+#include "escape_sequences.h"
 
 namespace console {
 namespace {
 
+using namespace escape;
+
 constexpr int kRows = Screen::kRows;
 constexpr int kColumns = Screen::kColumns;
-
-// The fixed sequences of the list in renderer.h, in its order. Kept as
-// character arrays so that the crash-path restore string can be joined from
-// them at compile time.
-constexpr char kAutowrapOff[] = "\x1b[?7l";
-constexpr char kAutowrapOn[] = "\x1b[?7h";
-constexpr char kHideCursor[] = "\x1b[?25l";
-constexpr char kShowCursor[] = "\x1b[?25h";
-constexpr char kResetAttributes[] = "\x1b[0m";
-constexpr char kClearTerminal[] = "\x1b[2J";
-constexpr char kCursorHome[] = "\x1b[H";
-constexpr char kCarriageReturn[] = "\r";
-constexpr char kEraseToRowEnd[] = "\x1b[K";
-constexpr char kWholeScrollRegion[] = "\x1b[r";
-constexpr char kSaveCursor[] =
-    "\x1b"
-    "7";
-constexpr char kRestoreCursor[] =
-    "\x1b"
-    "8";
-// The final bytes of the sequences that carry numbers.
-constexpr char kColours = 'm';         // SGR
-constexpr char kEraseCells = 'X';      // ECH
-constexpr char kRepeatGlyph = 'b';     // REP
-constexpr char kCursorPosition = 'H';  // CUP
-constexpr char kCursorUp = 'A';        // CUU
-constexpr char kCursorDown = 'B';      // CUD
-constexpr char kCursorForward = 'C';   // CUF
-constexpr char kCursorBack = 'D';      // CUB
-constexpr char kCursorColumn = 'G';    // CHA
-constexpr char kScrollRegion = 'r';    // DECSTBM
-constexpr char kScrollUp = 'S';        // SU
-constexpr char kWindowSize = 't';      // the 80 x 25 request
-
-template <std::size_t... Sizes>
-constexpr auto Join(const char (&... parts)[Sizes]) {
-  std::array<char, (Sizes + ... + 0) - sizeof...(Sizes) + 1> joined{};
-  std::size_t at = 0;
-  for (std::string_view part : {std::string_view(parts)...}) {
-    for (char c : part) joined[at++] = c;
-  }
-  return joined;
-}
-
-// The scroll region is reset between a cursor save and restore because
-// resetting it homes the cursor, and the prompt belongs at the cursor.
-constexpr auto kEmergencyRestore = Join(kResetAttributes, kSaveCursor, kWholeScrollRegion,
-                                        kRestoreCursor, kAutowrapOn, kShowCursor);
 
 // No look has glyph 0 (a blank is a space), so this marks a cell whose look
 // on the terminal is unknown and must be drawn.
@@ -81,180 +37,6 @@ bool Shows(const Cell& shown, const Cell& look) {
   if (shown == look) return true;
   return look.glyph == kBlank && shown.glyph == kBlankUnderCursor &&
          shown.colour.background == look.colour.background;
-}
-
-int AnsiIndex(int pcColour) { return SwapPcAnsi(pcColour & 7); }
-
-// A control sequence or a piece of one, built on the stack: the renderer
-// makes and weighs several for each cell it sends, and the longest (a
-// 24-bit colour change from an unknown pen) is under 40 bytes. It converts
-// from and to a string view without a cast, as the strings it replaces did.
-class Sequence {
- public:
-  Sequence() = default;
-  Sequence(std::string_view text) { *this += text; }
-  Sequence& operator+=(std::string_view text) {
-    std::copy(text.begin(), text.end(), text_.begin() + size_);
-    size_ += static_cast<std::uint8_t>(text.size());
-    return *this;
-  }
-  Sequence& operator+=(char c) {
-    text_[size_++] = c;
-    return *this;
-  }
-  // Non-negative numbers below 1000: rows, columns, counts, colour parts.
-  void AppendNumber(int number) {
-    if (number >= 100) *this += static_cast<char>('0' + number / 100);
-    if (number >= 10) *this += static_cast<char>('0' + number / 10 % 10);
-    *this += static_cast<char>('0' + number % 10);
-  }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  operator std::string_view() const { return {text_.data(), size_}; }
-
- private:
-  std::array<char, 48> text_;
-  std::uint8_t size_ = 0;
-};
-
-void AppendParameter(Sequence& params, std::string_view piece) {
-  if (!params.empty()) params += ';';
-  params += piece;
-}
-
-void AppendParameter(Sequence& params, int number) {
-  if (!params.empty()) params += ';';
-  params.AppendNumber(number);
-}
-
-void AppendRgb(Sequence& params, std::string_view prefix, int pcColour) {
-  std::uint32_t rgb = kVgaPalette[static_cast<std::size_t>(pcColour)];
-  AppendParameter(params, prefix);
-  params.AppendNumber(static_cast<int>(rgb >> 16));
-  params += ';';
-  params.AppendNumber(static_cast<int>((rgb >> 8) & 0xFF));
-  params += ';';
-  params.AppendNumber(static_cast<int>(rgb & 0xFF));
-}
-
-// CSI, the parameters, the final byte.
-Sequence Control(std::string_view parameters, char final) {
-  Sequence text("\x1b[");
-  text += parameters;
-  text += final;
-  return text;
-}
-
-// The rows of the picture, so that scrolling moves no row below it.
-Sequence PictureScrollRegion() {
-  Sequence parameters("1;");
-  parameters.AppendNumber(kRows);
-  return Control(parameters, kScrollRegion);
-}
-
-// CSI n A, CSI n X and the like: n omitted when 1.
-Sequence Counted(int count, char final) {
-  Sequence parameters;
-  if (count != 1) parameters.AppendNumber(count);
-  return Control(parameters, final);
-}
-
-Sequence CursorPosition(int row, int column) {
-  if (row == 1 && column == 1) return Sequence(kCursorHome);
-  Sequence parameters;
-  parameters.AppendNumber(row);
-  if (column != 1) {
-    parameters += ';';
-    parameters.AppendNumber(column);
-  }
-  return Control(parameters, kCursorPosition);
-}
-
-std::size_t Digits(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
-
-// The lengths of Counted, CursorPosition and CheapestMove within a row,
-// reckoned without building them: the erase decisions weigh two moves for
-// every run of blanks.
-std::size_t CountedLength(int count) { return 3 + (count == 1 ? 0 : Digits(count)); }
-
-std::size_t CursorPositionLength(int row, int column) {
-  if (row == 1 && column == 1) return 3;
-  return 3 + Digits(row) + (column != 1 ? 1 + Digits(column) : 0);
-}
-
-std::size_t MoveInRowLength(int row, int fromColumn, int column, bool columnAbsolute) {
-  if (fromColumn == column) return 0;
-  std::size_t best = CursorPositionLength(row, column);
-  best = std::min(best, 1 + (column > 1 ? CountedLength(column - 1) : 0));
-  best = std::min(best,
-                  CountedLength(column > fromColumn ? column - fromColumn : fromColumn - column));
-  if (columnAbsolute) best = std::min(best, 3 + Digits(column));
-  return best;
-}
-
-// The shortest sequence that takes the cursor from where it is (parts
-// unknown as nullopt) to `row`, `column`; empty when it is already there.
-Sequence CheapestMove(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
-                      int column, bool columnAbsolute) {
-  if (fromRow == row && fromColumn == column) return Sequence();
-  Sequence best = CursorPosition(row, column);
-  if (!fromRow) return best;
-  Sequence vertical;
-  if (row > *fromRow) vertical = Counted(row - *fromRow, kCursorDown);
-  if (row < *fromRow) vertical = Counted(*fromRow - row, kCursorUp);
-  auto consider = [&](const Sequence& horizontal) {
-    if (vertical.size() + horizontal.size() >= best.size()) return;
-    best = vertical;
-    best += horizontal;
-  };
-  if (fromColumn == column) consider(Sequence());
-  Sequence carriageReturn(kCarriageReturn);
-  if (column > 1) carriageReturn += Counted(column - 1, kCursorForward);
-  consider(carriageReturn);
-  if (fromColumn && column > *fromColumn) consider(Counted(column - *fromColumn, kCursorForward));
-  if (fromColumn && column < *fromColumn) consider(Counted(*fromColumn - column, kCursorBack));
-  if (columnAbsolute) {
-    Sequence parameters;
-    parameters.AppendNumber(column);
-    consider(Control(parameters, kCursorColumn));
-  }
-  return best;
-}
-
-// An unknown pen starts from a reset, which also clears whatever else the
-// terminal had on (bold, reverse, ...); a known one changes only its parts
-// that differ.
-void AppendAnsiColours(std::optional<Colour> from, Colour to, bool rgb, Sequence& params) {
-  if (!from) params += '0';
-  if (from ? from->blink != to.blink : to.blink) AppendParameter(params, to.blink ? "5" : "25");
-  if (!from || from->foreground != to.foreground) {
-    if (rgb) {
-      AppendRgb(params, "38;2;", to.foreground);
-    } else {
-      AppendParameter(params, (to.foreground < 8 ? 30 : 90) + AnsiIndex(to.foreground));
-    }
-  }
-  if (!from || from->background != to.background) {
-    if (rgb) {
-      AppendRgb(params, "48;2;", to.background);
-    } else {
-      AppendParameter(params, 40 + AnsiIndex(to.background));
-    }
-  }
-}
-
-// Bright is bold there, and only a reset takes bold or blink away again.
-void AppendBbsColours(std::optional<Colour> from, Colour to, Sequence& params) {
-  bool reset = !from || (from->foreground >= 8 && to.foreground < 8) || (from->blink && !to.blink);
-  if (reset) params += '0';
-  if (to.foreground >= 8 && (reset || from->foreground < 8)) AppendParameter(params, "1");
-  if (to.blink && (reset || !from->blink)) AppendParameter(params, "5");
-  if (reset || AnsiIndex(from->foreground) != AnsiIndex(to.foreground)) {
-    AppendParameter(params, 30 + AnsiIndex(to.foreground));
-  }
-  if (reset || from->background != to.background) {
-    AppendParameter(params, 40 + AnsiIndex(to.background));
-  }
 }
 
 // Printable code page 437 bytes that look most like the pictures of the
@@ -348,8 +130,13 @@ void Renderer::Present(const Screen& screen, std::string& out) {
     clearBeforeRepaint_ = false;
     Invalidate();
   }
+  // The blink's half matters only to cells that blink in software.
+  if (presented_ && (!softBlink_ || targetBlinkOn_ == BlinkOn())) {
+    UpdateTarget(*presented_, screen);
+  } else {
+    SetTarget(screen, BlinkOn());
+  }
   presented_ = screen;
-  SetTarget(screen, BlinkOn());
   ScrollIfCheaper(screen, out);
   DrawFrame(out);
   PlaceProgramCursor(screen, out);
@@ -376,6 +163,7 @@ void Renderer::Invalidate() {
   noticeSize_.reset();
   presented_.reset();
   front_.fill(kUnknownCell);
+  MarkAllStale();
   pen_.reset();
   cursorRow_.reset();
   cursorColumn_.reset();
@@ -397,7 +185,7 @@ void Renderer::Finish(const Screen& screen, std::string& out) {
 }
 
 std::optional<std::chrono::nanoseconds> Renderer::UntilBlinkToggle() const {
-  if (!softBlink_ || !presented_ || !anyBlinking_) return std::nullopt;
+  if (!softBlink_ || !presented_ || !AnyBlinking()) return std::nullopt;
   return kBlinkHalfPeriod - blinkClock_ % kBlinkHalfPeriod;
 }
 
@@ -451,22 +239,81 @@ Cell Renderer::LookOf(const Cell& cell, bool blinkOn) const {
 }
 
 void Renderer::SetTarget(const Screen& screen, bool blinkOn) {
-  anyBlinking_ = false;
+  targetBlinkOn_ = blinkOn;
+  for (int row = 1; row <= kRows; ++row) SetTargetCells(screen, row, 1, kColumns);
+  MarkAllStale();
+  SetTargetUnderCursor(screen);
+}
+
+// The target of `screen` from that of `previous`, presented before in the
+// same half of the blink cycle: only the cells that differ, and the two
+// under the old and the new cursor, are looked at again and marked stale.
+void Renderer::UpdateTarget(const Screen& previous, const Screen& screen) {
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      target_[Index(row, column)] = LookOf(cell, blinkOn);
-      if (softBlink_ && cell.colour.blink && !anyBlinking_) {
-        anyBlinking_ = LookOf(cell, true).glyph != kBlank;
-      }
+    if (std::optional<std::pair<int, int>> span = ChangedColumns(previous, screen, row)) {
+      SetTargetCells(screen, row, span->first, span->second);
+      MarkStale(row, span->first, span->second);
     }
   }
+  if (previous.CursorVisible()) {
+    int column = std::min(previous.Column(), kColumns);
+    SetTargetCells(screen, previous.Row(), column, column);
+    MarkStale(previous.Row(), column, column);
+  }
+  SetTargetUnderCursor(screen);
+}
+
+void Renderer::SetTargetCells(const Screen& screen, int row, int first, int last) {
+  for (int column = first; column <= last; ++column) {
+    target_[Index(row, column)] = LookOf(screen.At(row, column), targetBlinkOn_);
+  }
+  if (!softBlink_) return;
+  rowBlinks_[static_cast<std::size_t>(row - 1)] = false;
+  for (int column = 1; column <= kColumns; ++column) {
+    const Cell& cell = screen.At(row, column);
+    if (cell.colour.blink && LookOf(cell, true).glyph != kBlank) {
+      rowBlinks_[static_cast<std::size_t>(row - 1)] = true;
+      break;
+    }
+  }
+}
+
+void Renderer::SetTargetUnderCursor(const Screen& screen) {
   if (!screen.CursorVisible()) return;
   int column = std::min(screen.Column(), kColumns);
   Cell& underCursor = target_[Index(screen.Row(), column)];
   if (underCursor.glyph != kBlank) return;
   const Colour& colour = screen.At(screen.Row(), column).colour;
   underCursor = Cell{kBlankUnderCursor, Colour{colour.foreground, false, colour.background}};
+  MarkStale(screen.Row(), column, column);
+}
+
+// The first and last column where row `row` of the two screens differs;
+// nullopt where it is the same. Whole rows are compared as bytes first,
+// which is the one cost every unchanged row pays.
+std::optional<std::pair<int, int>> Renderer::ChangedColumns(const Screen& previous,
+                                                            const Screen& screen, int row) {
+  static_assert(sizeof(Cell) == 4 && std::has_unique_object_representations_v<Cell>);
+  const Cell* before = &previous.At(row, 1);
+  const Cell* after = &screen.At(row, 1);
+  if (std::memcmp(before, after, sizeof(Cell) * kColumns) == 0) return std::nullopt;
+  int first = 0;
+  while (before[first] == after[first]) ++first;
+  int last = kColumns - 1;
+  while (before[last] == after[last]) --last;
+  return std::pair(first + 1, last + 1);
+}
+
+void Renderer::MarkStale(int row, int first, int last) {
+  Span& span = stale_[static_cast<std::size_t>(row - 1)];
+  span.first = std::min(span.first, first);
+  span.last = std::max(span.last, last);
+}
+
+void Renderer::MarkAllStale() { stale_.fill(Span{1, kColumns}); }
+
+bool Renderer::AnyBlinking() const {
+  return std::find(rowBlinks_.begin(), rowBlinks_.end(), true) != rowBlinks_.end();
 }
 
 // A frame that changes much may come out shorter from a clear in the
@@ -500,7 +347,12 @@ bool Renderer::ClearMayPay() const {
     return false;
   }
   int changed = 0;
-  for (std::size_t i = 0; i < front_.size(); ++i) changed += !Shows(front_[i], target_[i]);
+  for (int row = 1; row <= kRows; ++row) {
+    const Span& span = stale_[static_cast<std::size_t>(row - 1)];
+    for (int column = span.first; column <= span.last; ++column) {
+      changed += !Shows(Front(row, column), Target(row, column));
+    }
+  }
   return changed >= kRows * kColumns / 4;
 }
 
@@ -509,6 +361,7 @@ void Renderer::ClearInBackground(std::uint8_t background, std::string& out) {
   SetPenFor(blank, 1, 0, out);
   out += kClearTerminal;
   front_.fill(LookOf(Cell{kBlank, *pen_}, true));
+  MarkAllStale();
   cursorRow_.reset();
   cursorColumn_.reset();
 }
@@ -551,6 +404,7 @@ void Renderer::ScrollRows(int shift, std::string& out) {
   std::move(shifted, front_.end(), front_.begin());
   Cell scrolledIn = blankInBackground ? LookOf(Cell{kBlank, *pen_}, true) : kUnknownCell;
   std::fill(front_.end() - shift * kColumns, front_.end(), scrolledIn);
+  MarkAllStale();
   cursorRow_.reset();
   cursorColumn_.reset();
 }
@@ -565,13 +419,16 @@ int Renderer::MatchingCells(int rowShift) const {
   return matches;
 }
 
+// Only the stale spans are looked at: every other cell shows its target.
 bool Renderer::DrawChangedCells(std::string& out, std::size_t limit) {
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns;) {
+    Span& span = stale_[static_cast<std::size_t>(row - 1)];
+    for (int column = span.first; column <= span.last;) {
       column =
           Shows(Front(row, column), Target(row, column)) ? column + 1 : DrawFrom(row, column, out);
     }
     if (out.size() > limit) return false;
+    span = Span{};
   }
   return true;
 }

@@ -14,57 +14,15 @@
 // shows on no blank, so those parts keep whatever the pen holds, and each
 // colour change sets what the next cells to be drawn need in one sequence.
 //
-// Every sequence sent (ESC = 0x1B, CSI = ESC [):
-//   CSI ? 7 l        autowrap off while the program runs: a glyph in the last
-//                    column must never wrap or scroll the terminal
-//   CSI ? 7 h        autowrap on again when the program ends or stops; also
-//                    around the too-small notice so it wraps on a narrow
-//                    terminal
-//   CSI ? 25 l / h   hide / show the cursor
-//   CSI 0 m          attributes reset: before the first colour of a frame
-//                    whose pen is unknown, before the start's clear, before
-//                    a scroll whose new rows must stay in the default
-//                    colours (a wider terminal, no bce), at the end
-//   CSI p ; ... m    colours, only the parts that change:
-//                      30-37 foreground, 90-97 bright foreground (never
-//                      bold), 40-47 background, 5 / 25 blink on / off;
-//                      24-bit mode: 38;2;r;g;b and 48;2;r;g;b (VGA palette)
-//   CSI 2 J          clear the terminal: at start, when a stopped job
-//                    continues, before the too-small notice and when the
-//                    picture replaces the notice; with bce on a terminal of
-//                    exactly 80 x 25, also in the background a frame mostly
-//                    needs, when that makes the frame shorter
-//   CSI n X          ECH, with bce and ech: erase n cells in the background
-//                    set, in place of a run of blanks
-//   CSI K            EL, with bce and el on a terminal exactly 80 columns
-//                    wide: erase to the end of the row, for a run of blanks
-//                    that reaches column 80
-//   CSI n b          REP, with rep: repeat the glyph just sent n more times,
-//                    right after it, for a run of one glyph in one look
-//   CSI r ; c H      CUP: cursor to row r, column c (CSI H is 1;1, CSI r H
-//                    is column 1)
-//   CSI n A / B      CUU / CUD: cursor up / down n rows (n omitted when 1)
-//   CSI n C / D      CUF / CUB: cursor right / left n columns
-//   CSI c G          CHA: cursor to column c of the same row (HPA, CSI c `,
-//                    costs the same and is never needed)
-//   CR               cursor to column 1 of the same row
-//   CSI 1 ; 25 r     DECSTBM: scroll region rows 1-25, so that scrolling the
-//                    picture moves no row below it on a taller terminal
-//   CSI n S          SU: scroll the region up n rows
-//   CSI r            scroll region back to the whole terminal
-//   CSI 8 ; 25 ; 80 t  ask the terminal to become 80 x 25 (many ignore it)
-//   ESC 7 / ESC 8    save / restore the cursor, around the scroll-region
-//                    reset of the crash-path restore string
-//   glyphs           code page 437 as UTF-8: no cell byte is ever sent as a
-//                    control character
+// escape_sequences.h lists every sequence sent and builds them; this class
+// decides which cells change, in which order, and so which sequences a
+// frame needs.
 //
 // With code page 437 output (a BBS terminal, ANSI.SYS-like) the glyphs go
-// out as raw code page 437 bytes and only what such a terminal knows is
-// sent: colours as 30-37 with 1 for a bright foreground, 40-47 and 5, and a
-// reset (0, then the colours again) to leave bright or blink, since 22 and
-// 25 are not understood; no CHA and no scroll region (rows are redrawn
-// instead). A cell byte that such a terminal would take as a control code is
-// sent as a look-alike printable byte (Cp437LookAlike):
+// out as raw code page 437 bytes with the colours such a terminal knows
+// (escape_sequences.h), and rows are redrawn in place of a scroll region.
+// A cell byte that such a terminal would take as a control code is sent as
+// a look-alike printable byte (Cp437LookAlike):
 //   00 ' '  01 ☺ Θ  02 ☻ ■  03 ♥ v  04 ♦ ■  05 ♣ &  06 ♠ ^  07 • ∙
 //   08 ◘ █  09 ○ o  0A ◙ █  0B ♂ σ  0C ♀ +  0D ♪ d  0E ♫ d  0F ☼ *
 //   10 ► >  11 ◄ <  12 ↕ |  13 ‼ !  14 ¶ P  15 § S  16 ▬ ▄  17 ↨ |
@@ -82,6 +40,7 @@
 #include <ratio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "profile.h"
 #include "screen.h"
@@ -144,6 +103,14 @@ class Renderer {
   bool BlinkOn() const;
   Cell LookOf(const Cell& cell, bool blinkOn) const;
   void SetTarget(const Screen& screen, bool blinkOn);
+  void UpdateTarget(const Screen& previous, const Screen& screen);
+  void SetTargetCells(const Screen& screen, int row, int first, int last);
+  void SetTargetUnderCursor(const Screen& screen);
+  static std::optional<std::pair<int, int>> ChangedColumns(const Screen& previous,
+                                                           const Screen& screen, int row);
+  void MarkStale(int row, int first, int last);
+  void MarkAllStale();
+  bool AnyBlinking() const;
   void DrawFrame(std::string& out);
   bool ClearMayPay() const;
   void ClearInBackground(std::uint8_t background, std::string& out);
@@ -182,10 +149,22 @@ class Renderer {
   // made equal (LookOf).
   Buffer front_{};
   Buffer target_{};
+  // The half of the blink cycle target_ was made for.
+  bool targetBlinkOn_ = true;
+  // The columns of each row where the terminal may not show the target:
+  // every cell outside them does, so a frame plans only these (empty when
+  // first > last).
+  struct Span {
+    int first = Screen::kColumns + 1;
+    int last = 0;
+  };
+  std::array<Span, Screen::kRows> stale_{};
+  // Which rows of the picture presented last hold a cell that blinks in
+  // software.
+  std::array<bool, Screen::kRows> rowBlinks_{};
   // The picture to keep blinking; none while the terminal shows anything
   // else.
   std::optional<Screen> presented_;
-  bool anyBlinking_ = false;
   std::chrono::nanoseconds blinkClock_{0};
   std::uint64_t scrollCount_ = 0;
   // What the terminal's pen and cursor are now; nullopt where unknown.

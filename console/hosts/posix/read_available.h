@@ -13,7 +13,10 @@ enum class InputState { kOpen, kHungUp };
 // keep the program from drawing and stays where it is until there is room
 // for it. kHungUp at end of input or an error (EIO from a terminal that
 // is gone, a reset connection); what was read before it is appended.
+// `nonBlocking`: `fd` is known to be O_NONBLOCK, so it is read at once
+// instead of asked with poll() first, which saves a system call a key.
 inline constexpr std::size_t kMostReadPerCall = 1 << 16;
-InputState ReadAvailable(int fd, std::string& bytes, std::size_t most = kMostReadPerCall);
+InputState ReadAvailable(int fd, std::string& bytes, std::size_t most = kMostReadPerCall,
+                         bool nonBlocking = false);
 
 }  // namespace console

@@ -147,6 +147,10 @@ void Terminal::EnterRawMode() {
   // Output that waits, waits in poll(), where a terminating signal ends it.
   if (fcntl(outputFd_, F_SETFL, outputFlags_ | O_NONBLOCK) != 0)
     ThrowSystemError("cannot make the terminal output non-blocking");
+  // Input and output mostly share one open file description (a shell
+  // opens the terminal once), and then the input does not block either.
+  int inputFlags = fcntl(inputFd_, F_GETFL);
+  inputNonBlocking_ = inputFlags >= 0 && (inputFlags & O_NONBLOCK) != 0;
 }
 
 void Terminal::Restore() {
@@ -158,6 +162,7 @@ void Terminal::Restore() {
 void Terminal::LeaveRawMode() {
   if (!raw_) return;
   raw_ = false;
+  inputNonBlocking_ = false;
   // The output shares its open file description with the shell, which
   // expects it blocking. A terminal that is gone cannot be restored;
   // nothing else to do then.
@@ -200,7 +205,7 @@ TerminalWrite Terminal::Write(std::string_view& bytes, Waiting waiting) {
 void Terminal::DropQueuedOutput() { tcflush(outputFd_, TCOFLUSH); }
 
 InputState Terminal::ReadAvailable(std::string& bytes, std::size_t most) {
-  return console::ReadAvailable(inputFd_, bytes, most);
+  return console::ReadAvailable(inputFd_, bytes, most, inputNonBlocking_);
 }
 
 void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
@@ -215,12 +220,14 @@ void Terminal::Wait(std::optional<std::chrono::milliseconds> timeout) {
   int milliseconds = timeout ? static_cast<int>(timeout->count()) : -1;
   // EINTR needs nothing: the caller looks at the input and signals anyway.
   poll(watched, 2, milliseconds);
+  // Drained here, where the pipe is known to hold a wake-up, rather than on
+  // every look at the signals: that is a system call fewer between a key
+  // and its echo. A handler sets its flag before it writes the pipe, and
+  // the caller looks at the flags after this, so no signal is lost.
+  if ((watched[1].revents & POLLIN) != 0) WakePipe::Drain(WakeFd());
 }
 
 SignalNotes Terminal::TakeSignals() {
-  // Drain first: a signal after the drain leaves its wake-up for the next
-  // Wait, so none is lost.
-  WakePipe::Drain(WakeFd());
   SignalNotes notes;
   notes.breakKey = signalState.breakKey.exchange(false);
   notes.resized = signalState.resized.exchange(false);

@@ -103,7 +103,8 @@ class Terminal {
   bool raw_ = false;
   bool handlersInstalled_ = false;
   std::optional<termios> original_;
-  int outputFlags_ = 0;  // the output's file status flags before raw mode
+  int outputFlags_ = 0;            // the output's file status flags before raw mode
+  bool inputNonBlocking_ = false;  // in raw mode, the input is O_NONBLOCK
   ReplacedActions actions_;
   // Made once, with the first handlers, and kept for later raw modes.
   std::optional<WakePipe> wake_;

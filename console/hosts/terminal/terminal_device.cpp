@@ -180,9 +180,11 @@ void TerminalDevice::ReadInput(std::size_t room) {
   std::string bytes;
   InputState state = terminal_.ReadAvailable(bytes, room);
   keys_.Feed(bytes);
+  // The end of the terminal's input (EOF, EIO) is its hang-up, whether or
+  // not a SIGHUP comes with it, and ends the program as SIGHUP does.
   if (state == InputState::kHungUp) {
     lost_ = true;
-    throw ProgramEnd(128 + SIGHUP);
+    EndBy(SIGHUP);
   }
 }
 

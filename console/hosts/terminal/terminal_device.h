@@ -39,9 +39,9 @@ class TerminalDevice : public Device {
   // Leaves the last picture with attributes reset, autowrap on and the
   // cursor shown at the program's cursor. Safe to call twice; never throws.
   void Close();
-  // The terminating signal (SIGTERM, SIGHUP, SIGQUIT) the program ends by;
-  // 0 for none. From then on nothing waits for the terminal: what it does
-  // not take at once is dropped.
+  // The terminating signal (SIGTERM, SIGHUP, SIGQUIT) the program ends by,
+  // SIGHUP also for a hang-up without the signal; 0 for none. From then on nothing waits for the
+  // terminal: what it does not take at once is dropped.
   int EndSignal() const { return endSignal_; }
 
  private:

@@ -55,6 +55,7 @@ TerminalEnvironment With(TerminalEnvironment environment, Change change) {
 
 std::vector<ProfileCase> Cases() {
   auto screen = [](TerminalEnvironment& e) { e.sty = "4242.pts-3.host"; };
+  auto emptySty = [](TerminalEnvironment& e) { e.sty = ""; };
   auto xterm = [](TerminalEnvironment& e) { e.xtermVersion = "XTerm(379)"; };
   auto kitty = [](TerminalEnvironment& e) { e.kittyWindowId = "1"; };
   auto alacrittySocket = [](TerminalEnvironment& e) { e.alacrittySocket = "/run/a.sock"; };
@@ -89,6 +90,10 @@ std::vector<ProfileCase> Cases() {
        kXtermCaps, kNoOptions, kTrueColour, kTerminal},
       {"tmux keeps 24-bit", Term("tmux-256color", "truecolor"), kScreenCaps, kNoOptions,
        kTrueColour, kTerminal},
+      // GNU screen always names its session: a TERM of screen with an empty
+      // STY is another multiplexer, which keeps 24-bit.
+      {"empty STY is no GNU screen session", With(Term("screen-256color", "truecolor"), emptySty),
+       kScreenCaps, kNoOptions, kTrueColour, kTerminal},
       // Blink.
       {"VTE blinks", With(Term("xterm-256color", "truecolor"), vte), kXtermCaps, kNoOptions,
        kTrueColour, kTerminal},

@@ -303,10 +303,13 @@ TEST_F(DeviceOnPty, ResizeRepaintsOrShowsTheNotice) {
   EXPECT_EQ(shown.CellAt(25, 80).background, 4);
 }
 
-TEST_F(DeviceOnPty, HangUpEndsTheProgramInsteadOfSpinning) {
+// The end of input alone, with no SIGHUP noted, ends the run as the signal
+// would: the run then raises SIGHUP itself.
+TEST_F(DeviceOnPty, HangUpEndsTheProgramAsSighupDoesInsteadOfSpinning) {
   pty.CloseMaster();
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }), 128 + SIGHUP);
+  EXPECT_EQ(device.EndSignal(), SIGHUP);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
