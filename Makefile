@@ -168,7 +168,7 @@ test-clang:
 	cmake --build --preset clang
 
 bench: build
-	@for b in console_bench appgen_bench ncurses_compare; do $(RELEASE)/bench/$$b || exit 1; done
+	@for b in console_bench appgen_bench ncurses_compare door_crowd_bench; do $(RELEASE)/bench/$$b || exit 1; done
 
 screens: build
 	cmake --build --preset release --target screens
