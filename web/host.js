@@ -151,6 +151,23 @@
     fitScreen();
   }
 
+  // The wasm is base64 inside this script (so that the page works from
+  // disk). The runtime would decode it by fetching it as a data: URL, a
+  // trip through the browser's network stack that costs the first picture
+  // more than decoding it here does; the browser's own decoder, where it
+  // has one, is several times quicker than the runtime's loop.
+  function embeddedWasm() {
+    if (!Uint8Array.fromBase64) return tryParseAsDataURI(wasmBinaryFile);
+    return Uint8Array.fromBase64(wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1));
+  }
+
+  function instantiateEmbeddedWasm(imports, receiveInstance) {
+    WebAssembly.instantiate(embeddedWasm(), imports)
+        .then((result) => receiveInstance(result.instance), abort);
+    return {};
+  }
+
+  Module.instantiateWasm = instantiateEmbeddedWasm;
   Module.preRun = (Module.preRun || []).concat([watchClosedFiles]);
   Module.onRuntimeInitialized = function () {
     setUpPage();
