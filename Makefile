@@ -23,7 +23,7 @@ DEB_PACKAGES   := build-essential debhelper dpkg-dev
 # packages too, hence DEB_PACKAGES among them).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
-                  lintian devscripts mandoc groff-base file man-db binutils console-setup-linux \
+                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3-fonttools \
                   $(DEB_PACKAGES)
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
@@ -33,7 +33,7 @@ PIUPARTS_PACKAGES := piuparts mmdebstrap
 # (also read by the pixel renderer's tests). The page's test drives the
 # system's chromium; npm (where node came without it) installs
 # playwright-core from web/test/package-lock.json.
-WEB_PACKAGES   := emscripten node-acorn console-setup-linux
+WEB_PACKAGES   := emscripten node-acorn fonts-pc python3-fonttools
 WEB_TEST_PACKAGES := chromium
 WEB      := build/web
 

@@ -1,8 +1,9 @@
 // The pixel renderer against ansilove's 9-pixel cells (-b 9) on every
-// gallery screen. The two fonts are not the same drawing: ours is
-// console-setup's VGA font (its licence allows it; ansilove's built-in one
-// is not ours to take), so a cell is compared pixel for pixel wherever both
-// draw its glyph alike on a sheet of every glyph, the ninth column
+// gallery screen. The two fonts are not quite the same drawing: ours is
+// fonts-pc's conversion of the IBM VGA's ROM font (its licence allows it;
+// ansilove's built-in one is not ours to take), and some 30 glyphs differ
+// between the two dumps, so a cell is compared pixel for pixel wherever
+// both draw its glyph alike on a sheet of every glyph, the ninth column
 // included, and elsewhere by geometry and colours: every pixel in the
 // cell's foreground or background, in both pictures.
 #include <gtest/gtest.h>
@@ -105,8 +106,19 @@ class PixelRendererAgainstAnsilove : public ::testing::Test {
 
 TEST_F(PixelRendererAgainstAnsilove, EveryGalleryScreen) {
   std::set<int> alike = AlikeGlyphs();
-  // The line-drawing glyphs both fonts share carry the ninth-column rule.
-  for (int byte : {0xC0, 0xC4, 0xC5, 0xDB, 0xDF}) EXPECT_TRUE(alike.count(byte)) << byte;
+  // The glyphs the two dumps of the ROM draw differently (a shifted accent,
+  // a broken bar, another v); every other one must be pixel for pixel the
+  // same, the line-drawing glyphs with their ninth column among them.
+  const std::set<int> drawnOtherwise = {0x60, 0x66, 0x76, 0x7C, 0x7E, 0x80, 0x87, 0x8F, 0x90,
+                                        0x91, 0x9B, 0x9F, 0xA6, 0xA7, 0xAB, 0xAC, 0xE0, 0xE2,
+                                        0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xEA, 0xED, 0xEE, 0xF1,
+                                        0xF5, 0xF6, 0xFA, 0xFC, 0xFD, 0xFE};
+  for (int byte = 1; byte < 256; ++byte) {
+    bool onSheet = Cp437LookAlike(static_cast<std::uint8_t>(byte)) == byte;
+    if (onSheet && !drawnOtherwise.count(byte)) {
+      EXPECT_TRUE(alike.count(byte)) << "glyph " << byte;
+    }
+  }
   int fullCells = 0;
   int colourCells = 0;
   for (const GalleryScreen& gallery : Gallery()) {

@@ -96,7 +96,7 @@ FontAssembly GlyphsFromConsoleFonts(std::span<const std::string_view> fonts) {
 
 const GlyphSet& BuiltInGlyphs() {
   static const GlyphSet glyphs = [] {
-    const std::array<std::string_view, 2> fonts = {vga_font_FullGreek_VGA16, vga_font_Lat15_VGA16};
+    const std::array<std::string_view, 1> fonts = {vga_font_ibm_vga};
     FontAssembly assembly = GlyphsFromConsoleFonts(fonts);
     if (!assembly.glyphs) throw std::runtime_error("the built-in font: " + assembly.fault);
     return *assembly.glyphs;
