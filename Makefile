@@ -29,8 +29,9 @@ TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmar
 # from the mirror apt uses.
 PIUPARTS_PACKAGES := piuparts mmdebstrap
 # WEB_PACKAGES: the page (`make web`): Emscripten, whose emcc needs acorn
-# from node-acorn, and the VGA console fonts its picture is drawn with
-# (also read by the pixel renderer's tests). The page's test drives the
+# from node-acorn, and the PC ROM font its picture is drawn with (fonts-pc),
+# which python3-fonttools turns into a console font (also for the pixel
+# renderer's tests). The page's test drives the
 # system's chromium; npm (where node came without it) installs
 # playwright-core from web/test/package-lock.json.
 WEB_PACKAGES   := emscripten node-acorn fonts-pc python3-fonttools
