@@ -67,9 +67,18 @@ class LineParser {
   }
 
  private:
-  std::string Simple(ParsedOp op, std::string_view rest) {
+  // Each operation is built in its place in the list: a whole ParsedOp
+  // moved in makes newer g++ (and mingw-w64's 12 at -O2) warn that the
+  // variant's other alternatives may be read uninitialised.
+  template <typename Op>
+  void Add(Op op) {
+    ops_.emplace_back(std::in_place_type<Op>, std::move(op));
+  }
+
+  template <typename Op>
+  std::string Simple(Op op, std::string_view rest) {
     if (!Trim(rest).empty()) return "unexpected text after the operation";
-    ops_.push_back(std::move(op));
+    Add(op);
     return {};
   }
 
@@ -79,7 +88,7 @@ class LineParser {
                 ColourPart(NextWord(rest), 7, colour.background);
     if (!read || !Trim(rest).empty())
       return "colour takes a foreground 0-31 and a background 0-7 (or -)";
-    ops_.push_back(colour);
+    Add(colour);
     return {};
   }
 
@@ -97,7 +106,7 @@ class LineParser {
     int row = 0, column = 0;
     if (auto error = Position(rest, 25, row, column); !error.empty()) return error;
     if (!Trim(rest).empty()) return "unexpected text after the position";
-    ops_.push_back(MoveOp{row, column});
+    Add(MoveOp{row, column});
     return {};
   }
 
@@ -116,8 +125,8 @@ class LineParser {
     }
     if (column + static_cast<int>(text->size()) - 1 > kColumns)
       return "the text reaches past column 80";
-    ops_.push_back(MoveOp{row, column});
-    ops_.push_back(ParsedTextOp{std::move(*text)});
+    Add(MoveOp{row, column});
+    Add(ParsedTextOp{std::move(*text)});
     return {};
   }
 
@@ -125,7 +134,7 @@ class LineParser {
     std::string_view state = NextWord(rest);
     if ((state != "show" && state != "hide") || !Trim(rest).empty())
       return "cursor takes show or hide";
-    ops_.push_back(CursorOp{state == "show"});
+    Add(CursorOp{state == "show"});
     return {};
   }
 
