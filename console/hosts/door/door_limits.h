@@ -13,13 +13,14 @@ namespace console {
 
 using DoorClock = std::chrono::steady_clock;
 
-struct DoorLimits {
-  std::chrono::milliseconds time = std::chrono::hours(1);
-  std::chrono::milliseconds idle = std::chrono::minutes(10);  // zero: none
-  std::chrono::milliseconds linePause = std::chrono::seconds(3);
-};
-
 inline constexpr std::chrono::minutes kDefaultIdleLimit{10};
+inline constexpr std::chrono::seconds kLinePause{3};
+
+struct DoorLimits {
+  std::chrono::milliseconds time{};                    // the caller's minutes on the board
+  std::chrono::milliseconds idle = kDefaultIdleLimit;  // zero: none
+  std::chrono::milliseconds linePause = kLinePause;
+};
 
 // Said to the caller below the last picture.
 inline constexpr std::string_view kTimeUpLine = "Your time on the board is up.";
