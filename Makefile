@@ -20,11 +20,12 @@ DEB_PACKAGES   := build-essential debhelper dpkg-dev
 # TEST_PACKAGES: what only the tests, the test tools and the benchmarks need
 # (`make test`, `make bench`, `make screens`), the package check's tools
 # included (devscripts for hardening-check; the check builds the Debian
-# packages too, hence DEB_PACKAGES among them).
+# packages too, hence DEB_PACKAGES among them; socat runs the README's
+# door example).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
                   lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3-fonttools \
-                  $(DEB_PACKAGES)
+                  socat $(DEB_PACKAGES)
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
 PIUPARTS_PACKAGES := piuparts mmdebstrap
@@ -106,11 +107,14 @@ programs: build-deps
 	@cmake --preset programs >/dev/null
 	@cmake --build --preset programs
 
+# The program's own exit status (litview's 255 after a break, appgen's 1
+# after a file error it has shown) is its answer, not a failure of make's;
+# a failed build still stops make before this.
 run: programs
-	@$(PROGRAMS)/appgen/appgen
+	@$(PROGRAMS)/appgen/appgen || true
 
 litview: programs
-	@$(PROGRAMS)/litview/litview
+	@$(PROGRAMS)/litview/litview || true
 
 # PREFIX (default /usr/local) and DESTDIR as usual: `make install
 # PREFIX=/usr DESTDIR=/tmp/stage` stages a tree without touching the system.
