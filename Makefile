@@ -24,7 +24,7 @@ DEB_PACKAGES   := build-essential debhelper dpkg-dev
 # door example).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
-                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3-fonttools \
+                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3-fonttools python3-pil \
                   socat $(DEB_PACKAGES)
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
@@ -32,11 +32,11 @@ PIUPARTS_PACKAGES := piuparts mmdebstrap
 # WEB_PACKAGES: the page (`make web`): Emscripten, whose emcc needs acorn
 # from node-acorn, and the PC ROM font its picture is drawn with (fonts-pc),
 # which python3-fonttools turns into a console font (also for the pixel
-# renderer's tests). The page's test drives the
-# system's chromium; npm (where node came without it) installs
-# playwright-core from web/test/package-lock.json.
+# renderer's tests). The page's tests drive the system's chromium and
+# firefox-esr; npm (where node came without it) installs playwright-core and
+# puppeteer-core from web/test/package-lock.json.
 WEB_PACKAGES   := emscripten node-acorn fonts-pc python3-fonttools
-WEB_TEST_PACKAGES := chromium
+WEB_TEST_PACKAGES := chromium firefox-esr
 WEB      := build/web
 
 PREFIX   ?= /usr/local
