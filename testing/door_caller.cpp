@@ -78,6 +78,7 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       termios settings{};
       tcgetattr(slave, &settings);
       ptySettings_ = DefaultLineMode(settings);
+      ptySettings_.c_iflag |= run.ptyInputFlags;
       tcsetattr(slave, TCSANOW, &ptySettings_);
       break;
     }
@@ -111,6 +112,7 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       doorEnd = ConnectToLoopback(port);
       if (doorEnd < 0) _exit(125);
     }
+    for (int signalNumber : run.ignoredSignals) signal(signalNumber, SIG_IGN);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);

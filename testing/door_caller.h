@@ -43,6 +43,11 @@ struct DoorRun {
   std::optional<std::string> dropFileText;
   // Options after "--door <drop file>" (for example "--telnet=off").
   std::vector<std::string> options;
+  // Input flags the board leaves set on its pseudo-terminal on top of its
+  // line mode (kBoardPty).
+  tcflag_t ptyInputFlags = 0;
+  // Signals the board starts the door with ignored.
+  std::vector<int> ignoredSignals;
 };
 
 // The descriptor number the board hands the socket over on.

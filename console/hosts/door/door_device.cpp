@@ -102,7 +102,7 @@ void DoorDevice::Present(const Screen& screen) {
 
 void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
   for (;;) {
-    if (lost_) End(kHangUpStatus, "");
+    if (lost_) EndByHangUp();
     std::size_t room = keys_.HasWaiting() ? 0 : RoomToRead(keys);
     // With plenty of presses waiting and no signal noted there is nothing
     // to do: a flood is taken at the program's pace, with no system call
@@ -169,8 +169,7 @@ void DoorDevice::ReadInput(std::size_t room) {
   // End of input, a reset or an error: the caller has hung up.
   if (HungUp(link_.inputFd) ||
       (room > 0 && console::ReadAvailable(link_.inputFd, bytes, room) == InputState::kHungUp)) {
-    lost_ = true;
-    End(kHangUpStatus, "");
+    EndByHangUp();
   }
   if (bytes.empty()) return;
   std::string data;
@@ -196,6 +195,16 @@ void DoorDevice::Wait(bool forInput) {
   pollfd watched[2] = {{link_.inputFd, events, 0}, {signals_.WakeFd(), POLLIN, 0}};
   // EINTR needs nothing: the caller looks at the input and signals anyway.
   poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
+}
+
+// On a terminal a hang-up is one behaviour however it shows, as on the
+// local terminal: the end of input alone (the board may have started the
+// door with SIGHUP ignored) ends the program as the kernel's SIGHUP does.
+void DoorDevice::EndByHangUp() {
+  lost_ = true;
+  if (terminalFd_ < 0) End(kHangUpStatus, "");
+  endSignal_ = SIGHUP;
+  End(128 + SIGHUP, "");
 }
 
 void DoorDevice::End(int status, std::string_view lineToCaller) {

@@ -61,7 +61,8 @@ class DoorDevice : public Device {
   DoorDevice& operator=(const DoorDevice&) = delete;
 
   void Present(const Screen& screen) override;
-  // Throws ProgramEnd with kHangUpStatus when the caller has hung up, with
+  // Throws ProgramEnd with kHangUpStatus when the caller has hung up (on a
+  // terminal, 128 + SIGHUP, ending the program by SIGHUP), with
   // `timeUpStatus` when the time limit has run out, and with 128 plus the
   // signal number for SIGTERM, SIGHUP or SIGQUIT (see EndSignal). SIGINT
   // and the caller's Ctrl-C are the break key. Reads nothing while `keys`
@@ -90,6 +91,7 @@ class DoorDevice : public Device {
   void ReadInput(std::size_t room);
   void EnterRawMode();
   void Wait(bool forInput);
+  [[noreturn]] void EndByHangUp();
   [[noreturn]] void End(int status, std::string_view lineToCaller);
 
   DoorSignals signals_;
