@@ -498,6 +498,12 @@ TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
        "appgen: door\\n32.sys: cannot be read: No such file or directory\n", ""},
       {"\x1b[2J\x1b[31mdoor.sys", std::nullopt,
        "appgen: \\x1b[2J\\x1b[31mdoor.sys: cannot be read: No such file or directory\n", ""},
+      // So do names that are not well-formed UTF-8 (an overlong LF, a
+      // surrogate, a code point past U+10FFFF); an é stays as it is.
+      {"\xe0\x80\x8a\xed\xa0\x80\xf4\x90\x80\x80\xc3\xa9.sys", std::nullopt,
+       "appgen: \\xe0\\x80\\x8a\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80\xc3\xa9.sys: cannot be read: No "
+       "such file or directory\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
