@@ -10,6 +10,22 @@
 // usage: node page_test.js PAGE_DIRECTORY PAGE_EXPECTATIONS OUTPUT_DIRECTORY
 'use strict';
 
+// Without the page (make web), its browser or playwright-core (make
+// web-test-deps) the test is skipped (77), unless QOR_WEB_REQUIRED says it
+// must run (make test, which builds and installs all three first).
+{
+  const page = require('node:path').join(process.argv[2] || '', 'index.html');
+  const browser = process.env.QOR_CHROMIUM || '/usr/bin/chromium';
+  let missing = null;
+  if (!require('node:fs').existsSync(page)) missing = `no page at ${page} (make web)`;
+  else if (!require('node:fs').existsSync(browser)) missing = `no browser at ${browser}`;
+  else try { require.resolve('playwright-core'); } catch { missing = 'no playwright-core (make web-test-deps)'; }
+  if (missing) {
+    console.log(`skipped: ${missing}`);
+    process.exit(process.env.QOR_WEB_REQUIRED ? 1 : 77);
+  }
+}
+
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
