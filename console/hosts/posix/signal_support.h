@@ -128,12 +128,13 @@ class ReplacedActions {
   // which puts back what the host changed and raises the signal again. It
   // runs once (SA_RESETHAND), so the raise takes the default action and the
   // parent sees the program ended by that signal. A signal from outside
-  // that was ignored at the start stays ignored; a fault's is caught anyway.
+  // that already has an action (ignored since the start, a profiler's
+  // handler) keeps it; a fault's is caught anyway.
   void CatchTheOtherEnds(void (*restoreAndReraise)(int)) {
     for (int signalNumber : TerminatingSignals()) {
       if (Replaced(signalNumber)) continue;
-      Replace(signalNumber, restoreAndReraise, SA_RESETHAND | SA_NODEFER,
-              !RaisedByAFault(signalNumber));
+      if (!RaisedByAFault(signalNumber) && !AtDefaultAction(signalNumber)) continue;
+      Replace(signalNumber, restoreAndReraise, SA_RESETHAND | SA_NODEFER);
     }
   }
   void PutBack() {
@@ -143,6 +144,11 @@ class ReplacedActions {
   }
 
  private:
+  static bool AtDefaultAction(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+  }
   bool Replaced(int signalNumber) const {
     return std::any_of(previous_.begin(), previous_.end(),
                        [signalNumber](const auto& entry) { return entry.first == signalNumber; });

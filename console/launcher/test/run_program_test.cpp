@@ -213,6 +213,22 @@ TEST(RunProgram, SignalsFromOutsideRestoreTheTerminalAndEndTheProgramByThem) {
   }
 }
 
+// A signal the program was started with ignored (nohup, a board) stays
+// ignored, whether the program would end by it or restore and re-raise it.
+TEST(RunProgram, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (int signalNumber : {SIGTERM, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    ChildOnPty child(WaitingBody, signalNumber);
+    ASSERT_TRUE(child.ReadUntil("READY"));
+    child.Signal(signalNumber);
+    child.Type("x");
+    int status = child.WaitStatus(false);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(child.SettingsAsBefore());
+  }
+}
+
 // A program that leads its terminal's session gets SIGHUP and then SIGCONT
 // when the terminal goes; ignored or not, the SIGHUP is what it ends by.
 TEST(RunProgram, AHangUpEndsTheProgramBySIGHUPAlsoWithSIGHUPIgnored) {
