@@ -149,6 +149,8 @@ piuparts: deb
 	  $(DEB_DIR)/qor-textmode_*_$$(dpkg --print-architecture).deb
 
 test: deps web web-test-deps test-release test-sanitize test-fuzz test-clang
+# The page and its browser are there: the page test must run, not skip.
+test: export QOR_WEB_REQUIRED = 1
 
 test-release:
 	cmake --preset release

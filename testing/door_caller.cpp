@@ -105,6 +105,7 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       termios settings{};
       tcgetattr(slave, &settings);
       ptySettings_ = DefaultLineMode(settings);
+      ptySettings_.c_iflag |= run.ptyInputFlags;
       tcsetattr(slave, TCSANOW, &ptySettings_);
       break;
     }
@@ -148,6 +149,7 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       // The listener and every door it starts end with the test.
       setpgid(0, 0);
     }
+    for (int signalNumber : run.ignoredSignals) signal(signalNumber, SIG_IGN);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);

@@ -57,6 +57,11 @@ struct DoorRun {
   std::vector<std::string> entry;
   // Where the board starts the door; empty: the node's folder.
   std::string startDirectory;
+  // Input flags the board leaves set on its pseudo-terminal on top of its
+  // line mode (kBoardPty).
+  tcflag_t ptyInputFlags = 0;
+  // Signals the board starts the door with ignored.
+  std::vector<int> ignoredSignals;
 };
 
 // The descriptor number the board hands the socket over on.

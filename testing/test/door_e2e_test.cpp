@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -68,14 +69,22 @@ struct Mode {
   const char* name;
   DoorConnection connection;
   std::vector<std::string> options;
-  bool greeting;  // the door offers character mode itself
+  bool greeting;               // the door offers character mode itself
+  tcflag_t ptyInputFlags = 0;  // set on the board's pseudo-terminal besides its line mode
 };
+
+// Every input flag that changes what a key sends: a board that leaves them
+// set would have 0xFF doubled (PARMRK), letters folded to lower case
+// (IUCLC), 0x82 stripped to 7 bits, Enter mapped, Ctrl-S and Ctrl-Q taken.
+constexpr tcflag_t kEveryInputTranslation = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IUCLC | IXON | IXANY | IXOFF | IMAXBEL | INPCK;
 
 const Mode kModes[] = {
     {"Socket", DoorConnection::kSocket, {}, false},
     {"SocketTelnetOn", DoorConnection::kSocket, {"--telnet=on"}, true},
     {"StandardIoTelnetOn", DoorConnection::kStandardIo, {"--telnet=on"}, true},
     {"BoardPty", DoorConnection::kBoardPty, {}, false},
+    {"BoardPtyEveryInputFlag", DoorConnection::kBoardPty, {}, false, kEveryInputTranslation},
     {"BoardSocket", DoorConnection::kBoardSocket, {"--telnet=off"}, false},
 };
 
@@ -85,6 +94,7 @@ DoorRun RunOf(const char* binary, const TempFolder& node, const Mode& mode = kMo
   run.workingDirectory = node.Path();
   run.connection = mode.connection;
   run.options = mode.options;
+  run.ptyInputFlags = mode.ptyInputFlags;
   return run;
 }
 
@@ -281,18 +291,22 @@ TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
 }
 
 // A caller who hangs up in the middle of an answer ends the run at once
-// with exit status 1 (on a pseudo-terminal the kernel's SIGHUP comes
-// first); the board's SIGTERM or SIGHUP ends it by that signal. Either way the form created at the
-// choice of kind is closed empty and the board's connection is left as it was.
+// with exit status 1, on a pseudo-terminal killed by SIGHUP (whether the
+// kernel's SIGHUP is heard or the board ignores it); the board's SIGTERM or
+// SIGHUP ends it by that signal. Either way the form created at the choice
+// of kind is closed empty and the board's connection is left as it was.
 TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
+  const int hangUpStatus = GetParam().connection == DoorConnection::kBoardPty ? 128 + SIGHUP : 1;
   struct Case {
     const char* what;
     int signalNumber;  // 0: the caller hangs up
     int status;
+    std::vector<int> ignored;  // by the board, for the door
   } cases[] = {
-      {"hang-up", 0, GetParam().connection == DoorConnection::kBoardPty ? 128 + SIGHUP : 1},
-      {"SIGTERM", SIGTERM, 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+      {"hang-up", 0, hangUpStatus, {}},
+      {"hang-up with SIGHUP ignored", 0, hangUpStatus, {SIGHUP}},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM, {}},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP, {}},
   };
   std::vector<Step> steps = {
       Key(' '),
@@ -302,7 +316,9 @@ TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder node, virtualNode;
-    DoorCaller caller(RunOf(kAppgen.binary, node, GetParam()));
+    DoorRun run = RunOf(kAppgen.binary, node, GetParam());
+    run.ignoredSignals = c.ignored;
+    DoorCaller caller(run);
     for (std::size_t count = 0; count <= steps.size(); ++count) {
       Screen expected = VirtualScreen(kAppgen, steps, count, virtualNode.Path());
       ASSERT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }))
@@ -329,6 +345,32 @@ TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Connections, DoorE2e, ::testing::ValuesIn(kModes),
                          [](const auto& instance) { return instance.param.name; });
+
+// Every signal that ends a process, can be caught and means nothing to a
+// door (a fault's, or one from the board): the connection's file status
+// flags and the pseudo-terminal's settings are put back before the door
+// ends, killed by that signal.
+TEST(DoorSignals, EveryOtherEndingSignalPutsTheConnectionBackAndEndsTheDoorByIt) {
+  const std::vector<int> signals = {SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV,
+                                    SIGSYS,  SIGUSR1, SIGUSR2, SIGSTKFLT, SIGXCPU, SIGVTALRM,
+                                    SIGPROF, SIGIO,   SIGPWR,  SIGRTMIN,  SIGRTMAX};
+  for (const Mode& mode : {kModes[0], kModes[3]}) {
+    for (int signalNumber : signals) {
+      SCOPED_TRACE(std::string(mode.name) + ", " + strsignal(signalNumber));
+      TempFolder node;
+      DoorCaller caller(RunOf(kLitview.binary, node, mode));
+      Screen menu = VirtualScreen(kLitview, {}, 0, node.Path());
+      ASSERT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, menu)); }));
+      caller.Signal(signalNumber);
+      EXPECT_EQ(caller.WaitExit(), 128 + signalNumber);
+      if (mode.connection == DoorConnection::kBoardPty) {
+        EXPECT_TRUE(caller.PtySettingsAsBefore());
+      } else {
+        EXPECT_EQ(fcntl(caller.BoardEnd(), F_GETFL) & O_NONBLOCK, 0);
+      }
+    }
+  }
+}
 
 // With no minutes left the first wait ends the program as a break does;
 // the caller reads one line below the last picture, which has moved up a
@@ -696,6 +738,12 @@ TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
        "appgen: door\\n32.sys: cannot be read: No such file or directory\n", ""},
       {"\x1b[2J\x1b[31mdoor.sys", std::nullopt,
        "appgen: \\x1b[2J\\x1b[31mdoor.sys: cannot be read: No such file or directory\n", ""},
+      // So do names that are not well-formed UTF-8 (an overlong LF, a
+      // surrogate, a code point past U+10FFFF); an é stays as it is.
+      {"\xe0\x80\x8a\xed\xa0\x80\xf4\x90\x80\x80\xc3\xa9.sys", std::nullopt,
+       "appgen: \\xe0\\x80\\x8a\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80\xc3\xa9.sys: cannot be read: No "
+       "such file or directory\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

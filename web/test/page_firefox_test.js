@@ -8,6 +8,9 @@
 // usage: node page_firefox_test.js PAGE_DIRECTORY PAGE_EXPECTATIONS OUTPUT_DIRECTORY
 'use strict';
 
+require('./skip_unless_ready').skipUnlessReady(
+    process.argv[2], process.env.QOR_FIREFOX || '/usr/bin/firefox-esr', 'puppeteer-core');
+
 const assert = require('node:assert/strict');
 const puppeteer = require('puppeteer-core');
 const {expectCanvas, nativeRuns, pageUrl} = require('./page_pictures');

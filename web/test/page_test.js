@@ -12,6 +12,9 @@
 // usage: node page_test.js PAGE_DIRECTORY PAGE_EXPECTATIONS OUTPUT_DIRECTORY
 'use strict';
 
+require('./skip_unless_ready').skipUnlessReady(
+    process.argv[2], process.env.QOR_CHROMIUM || '/usr/bin/chromium', 'playwright-core');
+
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const {chromium} = require('playwright-core');

@@ -108,7 +108,7 @@ void DoorDevice::Present(const Screen& screen) {
 
 void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
   for (;;) {
-    if (lost_) End(kHangUpStatus, "");
+    if (lost_) EndByHangUp();
     std::size_t room = keys_.HasWaiting() ? 0 : RoomToRead(keys);
     // With plenty of presses waiting and no signal noted there is nothing
     // to do: a flood is taken at the program's pace, with no system call
@@ -174,10 +174,7 @@ bool DoorDevice::ActOnSignals(bool& breakPressed) {
 
 void DoorDevice::ReadInput(std::size_t room) {
   std::string typed;
-  if (!ReadTyped(room, typed)) {
-    lost_ = true;
-    End(kHangUpStatus, "");
-  }
+  if (!ReadTyped(room, typed)) EndByHangUp();
   if (typed.empty()) return;
   idle_.KeyArrived(now_());
   keys_.Feed(typed);
@@ -233,6 +230,16 @@ void DoorDevice::Wait(bool forInput) {
   pollfd watched[2] = {{link_.inputFd, events, 0}, {signals_.WakeFd(), POLLIN, 0}};
   // EINTR needs nothing: the caller looks at the input and signals anyway.
   poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
+}
+
+// On a terminal a hang-up is one behaviour however it shows, as on the
+// local terminal: the end of input alone (the board may have started the
+// door with SIGHUP ignored) ends the program as the kernel's SIGHUP does.
+void DoorDevice::EndByHangUp() {
+  lost_ = true;
+  if (terminalFd_ < 0) End(kHangUpStatus, "");
+  endSignal_ = SIGHUP;
+  End(128 + SIGHUP, "");
 }
 
 void DoorDevice::End(int status, std::string_view lineToCaller) {

@@ -68,7 +68,8 @@ class DoorDevice : public Device {
   DoorDevice& operator=(const DoorDevice&) = delete;
 
   void Present(const Screen& screen) override;
-  // Throws ProgramEnd with kHangUpStatus when the caller has hung up, with
+  // Throws ProgramEnd with kHangUpStatus when the caller has hung up (on a
+  // terminal, 128 + SIGHUP, ending the program by SIGHUP), with
   // `timeUpStatus` when the time limit has run out, and with 128 plus the
   // signal number for SIGTERM, SIGHUP or SIGQUIT (see EndSignal), and with
   // `timeUpStatus` when the idle limit has run out. SIGINT
@@ -102,6 +103,7 @@ class DoorDevice : public Device {
   void LetTheLineBeRead();
   void EnterRawMode();
   void Wait(bool forInput);
+  [[noreturn]] void EndByHangUp();
   [[noreturn]] void End(int status, std::string_view lineToCaller);
 
   DoorSignals signals_;
