@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -23,8 +22,7 @@ std::string AppgenBinary() {
 
 testing_support::PtyOptions Options() {
   testing_support::PtyOptions options;
-  options.argv = {AppgenBinary()};
-  options.workingDirectory = std::filesystem::temp_directory_path().string();
+  options.argv = {AppgenBinary()};  // in a scratch folder of its own
   return options;
 }
 
