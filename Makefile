@@ -23,7 +23,7 @@ DEB_PACKAGES   := build-essential debhelper dpkg-dev
 # packages too, hence DEB_PACKAGES among them).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
-                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3-fonttools \
+                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3 python3-fonttools \
                   $(DEB_PACKAGES)
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
@@ -168,8 +168,13 @@ test-clang:
 	cmake --preset clang
 	cmake --build --preset clang
 
-bench: build
-	@for b in console_bench appgen_bench ncurses_compare door_crowd_bench; do $(RELEASE)/bench/$$b || exit 1; done
+# Every benchmark, ending with one table of our figures against their
+# anchors; the benchmarks' own tables go to $(BENCH_RAW). The packaged
+# (shared-linked) programs are measured beside the release build's; the
+# page when `make web` has built it.
+BENCH_RAW := $(RELEASE)/bench/raw-tables.txt
+bench: build programs
+	@python3 bench/run_benchmarks.py $(RELEASE) $(BENCH_RAW) $(abspath $(PROGRAMS)) $(WEB)
 
 screens: build
 	cmake --build --preset release --target screens

@@ -56,7 +56,7 @@ void IdleMenuFiveSeconds(benchmark::State& state) {
     }
     try {
       double before = bench::ProcessorMilliseconds(program.ProcessId());
-      std::this_thread::sleep_for(5s);
+      std::this_thread::sleep_for(bench::Wait(5s));
       processor = bench::ProcessorMilliseconds(program.ProcessId()) - before;
     } catch (const std::exception& error) {
       state.SkipWithError(error.what());

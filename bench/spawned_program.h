@@ -35,6 +35,18 @@ inline std::string Binary(const char* variable, const char* built) {
   return path != nullptr && *path != '\0' ? path : built;
 }
 
+// QOR_BENCH_QUICK set (to anything but 0): a few rounds of everything and
+// short waits, to check that the benchmarks run; the figures then mean little.
+inline bool Quick() {
+  const char* quick = std::getenv("QOR_BENCH_QUICK");
+  return quick != nullptr && *quick != '\0' && std::string_view(quick) != "0";
+}
+
+// A wait of `full` (a fiftieth of it in a quick run).
+inline std::chrono::milliseconds Wait(std::chrono::milliseconds full) {
+  return Quick() ? full / 50 : full;
+}
+
 struct Program {
   const char* name;
   std::vector<std::string> argv;
