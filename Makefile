@@ -24,7 +24,7 @@ DEB_PACKAGES   := build-essential debhelper dpkg-dev
 # door example).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
-                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3-fonttools python3-pil \
+                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3 python3-fonttools python3-pil \
                   socat $(DEB_PACKAGES)
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
@@ -174,8 +174,13 @@ test-clang:
 	cmake --preset clang
 	cmake --build --preset clang
 
-bench: build
-	@for b in console_bench appgen_bench ncurses_compare door_crowd_bench; do $(RELEASE)/bench/$$b || exit 1; done
+# Every benchmark, ending with one table of our figures against their
+# anchors; the benchmarks' own tables go to $(BENCH_RAW). The packaged
+# (shared-linked) programs are measured beside the release build's; the
+# page when `make web` has built it.
+BENCH_RAW := $(RELEASE)/bench/raw-tables.txt
+bench: build programs
+	@python3 bench/run_benchmarks.py $(RELEASE) $(BENCH_RAW) $(abspath $(PROGRAMS)) $(WEB)
 
 screens: build
 	cmake --build --preset release --target screens

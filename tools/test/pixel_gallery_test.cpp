@@ -28,6 +28,8 @@
 namespace tools {
 namespace {
 
+using testing_support::ScratchDirectory;
+
 using console::kCellHeight;
 using console::kCellWidth;
 
