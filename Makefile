@@ -45,7 +45,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 .PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb piuparts \
-        test test-release test-sanitize test-fuzz bench screens clean \
+        test test-release test-sanitize test-fuzz fuzz bench screens clean \
         web web-deps web-test-deps test-clang
 
 all: build
@@ -167,6 +167,16 @@ test-fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz --target fuzz_targets
 	cd $(FUZZ) && $(CTEST) -L fuzz
+
+# Every fuzz target at once for FUZZ_SECONDS on FUZZ_JOBS cores (all of
+# them), then a table of each one's executions, rate and coverage. Not part
+# of `make test`, whose test-fuzz runs each target briefly.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= $(JOBS)
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target fuzz_targets
+	bash cmake/run_fuzzers.sh $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The whole tree built with clang as well, so that it stays buildable by
 # the page's compiler (built, not run: the release run covers the tests).
