@@ -1,3 +1,4 @@
+#include "door_limits.h"
 #include "door_run.h"
 #include "signal_support.h"
 #include "system_hosts.h"
@@ -23,8 +24,12 @@ DoorTelnet DoorTelnetOf(TelnetChoice choice) {
 RunEnding RunOnSystemHost(const ProgramOptions& options, BreakBehaviour breakBehaviour,
                           const std::function<void(Console&)>& body) {
   // A door talks to its caller's connection and needs no terminal.
-  if (!options.doorFile.empty())
-    return RunDoor(options.doorFile, DoorTelnetOf(options.telnet), breakBehaviour, body);
+  if (!options.doorFile.empty()) {
+    std::chrono::minutes idleLimit =
+        options.idleMinutes ? std::chrono::minutes(*options.idleMinutes) : kDefaultIdleLimit;
+    return RunDoor(options.doorFile, DoorTelnetOf(options.telnet), idleLimit, breakBehaviour,
+                   body);
+  }
   return RunTerminal(options.profile, breakBehaviour, body);
 }
 
