@@ -11,3 +11,11 @@ add_custom_target(windows-zip
   DEPENDS appgen litview
   COMMENT "Packing ${QOR_WINDOWS_ZIP_NAME}.zip"
   VERBATIM)
+
+# The programs as released: nothing imported beyond Windows' own DLLs, PE
+# hardening, no time stamp, and the archive's members and bytes.
+if(BUILD_TESTING)
+  add_test(NAME windows_release
+           COMMAND ${QOR_PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/test/windows_release_test.py
+                   ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${QOR_WINDOWS_ZIP_NAME})
+endif()

@@ -158,9 +158,15 @@ const Step kBreak{"", {}, true};
 
 TEST_F(WineE2e, AppgenCourierRunShowsEachPictureAndWritesTheLinuxForm) {
   appgen::test::TempDirectory folder, linuxFolder;
-  std::vector<Step> steps = {Key(' '), kDown, kEnter};
-  const char* answers[] = {"Smith, John", "Jo Smith", "1970-01-01", "555 0100",
-                           "Board One",   "#1",       "ref",        "Last words."};
+  // The first answer is edited on the way: a wrong start erased by Escape
+  // (which wine's console gives without its character), a stray letter by
+  // Left and another by Backspace.
+  std::vector<Step> steps = {Key(' '), kDown, kEnter, Key('j'), Key('x'),
+                             {"\x1b", {testing_support::kEscape}}, Key('S'), Key('q'),
+                             {"\x1b[D", {testing_support::kLeft}}, Key('z'),
+                             {"\x7f", {testing_support::kBackspace}}};
+  const char* answers[] = {"mith, John", "Jo Smith", "1970-01-01", "555 0100",
+                           "Board One",  "#1",       "ref",        "Last words."};
   for (int n = 0; n < 8; ++n) {
     if (n == 4) steps.push_back(Key(' '));
     steps.push_back(Text(answers[n], "\r"));
