@@ -21,9 +21,10 @@ qor_windows_tests(console_input_tests
   SOURCES console/input/test/key_decoder_test.cpp LIBRARIES console_input)
 qor_windows_tests(console_output_tests
   SOURCES console/output/test/profile_test.cpp LIBRARIES console_output)
-qor_windows_tests(console_windows_keys_tests
+qor_windows_tests(console_windows_device_tests
   SOURCES console/hosts/windows/test/console_keys_test.cpp console/hosts/windows/test/console_cells_test.cpp
-  LIBRARIES console_windows_keys)
+          console/hosts/windows/test/windows_device_test.cpp
+  LIBRARIES console_windows_device)
 qor_windows_tests(console_launcher_tests
   SOURCES console/launcher/test/options_test.cpp LIBRARIES console_launcher)
 

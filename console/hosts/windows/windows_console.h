@@ -12,47 +12,26 @@
 #include <optional>
 #include <vector>
 
-#include "console_cells.h"
-#include "console_keys.h"
+#include "console_host.h"
 
 namespace console {
 
-struct ConsoleSize {
-  int columns = 0;
-  int rows = 0;
-};
-
-// What the control handler noted since the last look.
-struct ConsoleNotes {
-  bool breakKey = false;  // Ctrl-C or Ctrl-Break
-  bool closing = false;   // the window closed, a logoff or a shutdown
-};
-
-class WindowsConsole {
+class WindowsConsole : public ConsoleHost {
  public:
   // Takes the console on standard input; nullptr when standard input is
   // not a console.
   static std::unique_ptr<WindowsConsole> Open();
-  ~WindowsConsole();
+  ~WindowsConsole() override;
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-  // The part of the program's buffer the window shows.
-  ConsoleSize WindowSize() const;
-  // Row 0-24 of the picture.
-  void WriteRow(int row, const ConsoleRow& cells);
-  // Cells laid out over the whole window, a row of `size.columns` at a time.
-  void WriteCells(const std::vector<ConsoleCell>& cells, ConsoleSize size);
-  // Row 1-25, column 1-80.
-  void PlaceCursor(int row, int column, bool visible);
-  // Appends the key events that have arrived, reading at most `room` input
-  // records; notes a change of the buffer's or the window's size in
-  // `resized`. Never waits.
-  void ReadInput(std::vector<ConsoleKey>& keys, std::size_t room, bool& resized);
-  // Sleeps until input arrives, the control handler notes something, or
-  // `timeout` has passed (none: no timeout).
-  void Wait(std::optional<std::chrono::milliseconds> timeout);
-  ConsoleNotes TakeNotes();
+  ConsoleSize WindowSize() const override;
+  void WriteRow(int row, const ConsoleRow& cells) override;
+  void WriteCells(const std::vector<ConsoleCell>& cells, ConsoleSize size) override;
+  void PlaceCursor(int row, int column, bool visible) override;
+  void ReadInput(std::vector<ConsoleKey>& keys, std::size_t room, bool& resized) override;
+  void Wait(std::optional<std::chrono::milliseconds> timeout) override;
+  ConsoleNotes TakeNotes() override;
   // The user's screen buffer active again, the input mode as it was and the
   // handler gone; a closing console's handler may then let the process
   // end. Safe to call twice; never throws.

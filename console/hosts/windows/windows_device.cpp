@@ -14,7 +14,7 @@ using std::chrono::milliseconds;
 
 }  // namespace
 
-WindowsConsoleDevice::WindowsConsoleDevice(WindowsConsole& console)
+WindowsConsoleDevice::WindowsConsoleDevice(ConsoleHost& console)
     : console_(console), size_(console.WindowSize()), blinkStart_(Clock::now()) {}
 
 void WindowsConsoleDevice::Present(const Screen& screen) {

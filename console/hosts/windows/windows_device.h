@@ -8,7 +8,7 @@
 
 #include "console_cells.h"
 #include "device.h"
-#include "windows_console.h"
+#include "console_host.h"
 
 namespace console {
 
@@ -18,7 +18,7 @@ class WindowsConsoleDevice : public Device {
   // status Windows gives a program ended by its console).
   static constexpr int kClosedStatus = static_cast<int>(0xC000013AU);
 
-  explicit WindowsConsoleDevice(WindowsConsole& console);
+  explicit WindowsConsoleDevice(ConsoleHost& console);
 
   void Present(const Screen& screen) override;
   // With `wait` it sleeps until a key, a control event or the next blink
@@ -36,7 +36,7 @@ class WindowsConsoleDevice : public Device {
   std::optional<std::chrono::milliseconds> WaitTimeout() const;
   bool TooSmall() const;
 
-  WindowsConsole& console_;
+  ConsoleHost& console_;
   ConsoleFrame frame_;
   std::optional<Screen> shown_;
   ConsoleSize size_;
