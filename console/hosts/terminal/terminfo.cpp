@@ -30,6 +30,19 @@ bool HasString(const char* name) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
 }
 
+// The five capabilities the renderer asks for, from a reader of an entry's
+// flags and one of its strings.
+template <typename Flag, typename String>
+Capabilities Collect(Flag flag, String string) {
+  Capabilities capabilities;
+  capabilities.bce = flag("bce");
+  capabilities.ech = string("ech");
+  capabilities.el = string("el");
+  capabilities.rep = string("rep");
+  capabilities.blink = string("blink");
+  return capabilities;
+}
+
 // A compiled entry as term(5) lays it out: a header of six little-endian
 // 16-bit numbers (magic, sizes of the names, of the booleans, counts of
 // the numbers and of the strings, size of the string table), the names,
@@ -99,12 +112,7 @@ std::optional<Capabilities> ParseEntry(const unsigned char* bytes, std::size_t s
   };
   // libtinfo sets up no terminal that is generic or hard copy.
   bool refused = flag("gn") || flag("hc");
-  Capabilities capabilities;
-  capabilities.bce = flag("bce");
-  capabilities.ech = string("ech");
-  capabilities.el = string("el");
-  capabilities.rep = string("rep");
-  capabilities.blink = string("blink");
+  Capabilities capabilities = Collect(flag, string);
   if (unusual) return std::nullopt;
   return refused ? Capabilities{} : capabilities;
 }
@@ -183,11 +191,7 @@ Capabilities LibraryCapabilities(std::string_view term) {
   // No file descriptor: only the entry is wanted, not the terminal's size
   // or modes; with `error` given, a missing entry is reported, not fatal.
   if (setupterm(name.c_str(), -1, &error) != 0) return capabilities;  // 0 is OK
-  capabilities.bce = tigetflag("bce") > 0;
-  capabilities.ech = HasString("ech");
-  capabilities.el = HasString("el");
-  capabilities.rep = HasString("rep");
-  capabilities.blink = HasString("blink");
+  capabilities = Collect([](const char* flag) { return tigetflag(flag) > 0; }, HasString);
   del_curterm(cur_term);
   return capabilities;
 }
