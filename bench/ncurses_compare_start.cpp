@@ -7,9 +7,10 @@
 // packaged, shared-linked ones (QOR_PACKAGED_BUILD, when built) with theirs.
 // Each program's first picture is measured once beforehand as everything it
 // writes until it falls silent. The runs are interleaved, one of each per
-// iteration; `*_ms` are medians, `*_vs_*` the medians of the ratios of
-// each iteration's pair. `*_peak_kB` is the program's peak resident memory
-// when its first picture is out (0 if it has already ended).
+// iteration in an order shuffled anew every iteration; `*_ms` are medians,
+// `*_vs_*` the medians of the ratios of each iteration's pair. `*_peak_kB`
+// is the program's peak resident memory when its first picture is out (0
+// if it has already ended).
 //
 // IdleFiveSeconds: processor time of each program while it waits at its
 // first prompt for five seconds with nobody typing (appgen also with
@@ -20,7 +21,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,8 +78,16 @@ void FirstPictureAfterExec(benchmark::State& state) {
   }
   std::vector<std::vector<double>> times(programs.size());
   std::vector<long> peak(programs.size(), 0);
+  // A new order every round (the same ones in every run), so that no
+  // program always follows the same one: a program started right after one
+  // that maps the same shared libraries starts faster than after one that
+  // does not, and a fixed order gave that to some and not to others.
+  std::vector<std::size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 shuffler(1);
   for (auto _ : state) {
-    for (std::size_t index = 0; index < programs.size(); ++index) {
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (std::size_t index : order) {
       Started started(programs[index].argv);
       times[index].push_back(started.ReadUntil(firstPicture[index], {}));
       peak[index] = std::max(peak[index], started.PeakKilobytes());

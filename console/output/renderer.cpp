@@ -329,18 +329,30 @@ void Renderer::DrawFrame(std::string& out) {
     if (look.glyph == kBlank) ++blanks[look.colour.background];
   }
   auto background = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
-  Renderer cleared = *this;
-  std::string viaClear;
-  cleared.ClearInBackground(static_cast<std::uint8_t>(background), viaClear);
-  cleared.DrawChangedCells(viaClear);
+  // Only what drawing changes is kept aside for the other way, not the
+  // whole renderer: fewer fresh stack pages and copies at the first frame.
+  Drawing before{front_, stale_, pen_, cursorRow_, cursorColumn_};
+  std::size_t start = out.size();
+  ClearInBackground(static_cast<std::uint8_t>(background), out);
+  DrawChangedCells(out);
+  std::size_t viaClear = out.size() - start;
+  SwapDrawing(before);
   // The direct way is given up as soon as it is longer: frames only grow.
   std::string direct;
-  if (DrawChangedCells(direct, viaClear.size())) {
-    out += direct;
+  direct.reserve(viaClear);
+  if (DrawChangedCells(direct, viaClear)) {
+    out.replace(start, std::string::npos, direct);
   } else {
-    *this = std::move(cleared);
-    out += viaClear;
+    SwapDrawing(before);
   }
+}
+
+void Renderer::SwapDrawing(Drawing& other) {
+  std::swap(front_, other.front);
+  std::swap(stale_, other.stale);
+  std::swap(pen_, other.pen);
+  std::swap(cursorRow_, other.cursorRow);
+  std::swap(cursorColumn_, other.cursorColumn);
 }
 
 bool Renderer::ClearMayPay() const {

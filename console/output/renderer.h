@@ -101,6 +101,9 @@ class Renderer {
  private:
   using Buffer = std::array<Cell, Screen::kRows * Screen::kColumns>;
   struct Wanted;
+  // What drawing cells changes: the front buffer, the stale spans, the pen
+  // and the cursor.
+  struct Drawing;
 
   bool BlinkOn() const;
   Cell LookOf(const Cell& cell, bool blinkOn) const;
@@ -121,6 +124,7 @@ class Renderer {
   int MatchingCells(int rowShift) const;
   // False, with the frame left half drawn, once `out` is longer than `limit`.
   bool DrawChangedCells(std::string& out, std::size_t limit = std::string::npos);
+  void SwapDrawing(Drawing& other);
   int DrawFrom(int row, int column, std::string& out);
   std::optional<int> EraseFrom(int row, int column, std::string& out);
   int WriteFrom(int row, int column, std::string& out);
@@ -160,7 +164,8 @@ class Renderer {
     int first = Screen::kColumns + 1;
     int last = 0;
   };
-  std::array<Span, Screen::kRows> stale_{};
+  using Spans = std::array<Span, Screen::kRows>;
+  Spans stale_{};
   // Which rows of the picture presented last hold a cell that blinks in
   // software.
   std::array<bool, Screen::kRows> rowBlinks_{};
@@ -176,6 +181,14 @@ class Renderer {
   std::optional<bool> cursorShown_;
   bool clearBeforeRepaint_ = false;
   std::optional<std::pair<int, int>> noticeSize_;
+
+  struct Drawing {
+    Buffer front;
+    Spans stale;
+    std::optional<Colour> pen;
+    std::optional<int> cursorRow;
+    std::optional<int> cursorColumn;
+  };
 };
 
 }  // namespace console

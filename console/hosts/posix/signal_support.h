@@ -130,12 +130,30 @@ class ReplacedActions {
   // parent sees the program ended by that signal. A signal from outside
   // that already has an action (ignored since the start, a profiler's
   // handler) keeps it; a fault's is caught anyway.
+  //
+  // Each action is swapped in one call and put back where it is kept: that
+  // is a system call per signal rather than three, some sixty at every
+  // start. Every signal is held meanwhile, so one that arrives in between
+  // meets the action that holds after: a kept handler's, or none for one
+  // kept ignored (setting it ignored again discards it).
   void CatchTheOtherEnds(void (*restoreAndReraise)(int)) {
-    for (int signalNumber : TerminatingSignals()) {
+    std::vector<int> signals = TerminatingSignals();
+    previous_.reserve(previous_.size() + signals.size());
+    sigset_t all;
+    sigset_t previousMask;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previousMask);
+    for (int signalNumber : signals) {
       if (Replaced(signalNumber)) continue;
-      if (!RaisedByAFault(signalNumber) && !AtDefaultAction(signalNumber)) continue;
-      Replace(signalNumber, restoreAndReraise, SA_RESETHAND | SA_NODEFER);
+      struct sigaction previous {};
+      SetSignalAction(signalNumber, restoreAndReraise, SA_RESETHAND | SA_NODEFER, &previous);
+      if (RaisedByAFault(signalNumber) || AtDefaultAction(previous)) {
+        previous_.emplace_back(signalNumber, previous);
+      } else {
+        sigaction(signalNumber, &previous, nullptr);
+      }
     }
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
   }
   void PutBack() {
     for (const auto& [signalNumber, previous] : previous_)
@@ -144,10 +162,8 @@ class ReplacedActions {
   }
 
  private:
-  static bool AtDefaultAction(int signalNumber) {
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+  static bool AtDefaultAction(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
   }
   bool Replaced(int signalNumber) const {
     return std::any_of(previous_.begin(), previous_.end(),
