@@ -58,6 +58,33 @@ bool LockExclusively(int descriptor) {
   return true;
 }
 
+// Opens the existing file at `path` for writing or, when there is none,
+// creates it; `created` says which. -1 with errno when neither can be done.
+int OpenOrCreate(const std::filesystem::path& path, bool& created) {
+  // Not through a symbolic link, and without waiting for a FIFO's reader
+  // or a device; not emptied yet (no O_TRUNC): it may be someone else's.
+  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  for (;;) {
+    created = false;
+    int descriptor = ::open(path.c_str(), kFlags);
+    if (descriptor < 0 && errno == ENOENT) {
+      created = true;
+      descriptor = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+      // Something appeared at the name meanwhile: it is looked at again.
+      if (descriptor < 0 && errno == EEXIST) continue;
+    }
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+  }
+}
+
+// A form that nobody may write is read-only, as the PC's read-only
+// attribute was for every user: root, whom permissions do not stop, too.
+// One that this open has just made (under a umask that takes every write
+// bit) is the run's own.
+bool ReadOnly(const struct stat& status, bool created) {
+  return !created && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
 int ErrorNumberFor(int errnoValue) {
@@ -103,18 +130,14 @@ void FormFile::Close() {
 
 FormFile OpenFormFile(const std::filesystem::path& path) {
   constexpr int kStep = form_step::kCreate;
-  // Not through a symbolic link, and without waiting for a FIFO's reader
-  // or a device; not emptied yet (no O_TRUNC): it may be someone else's.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int descriptor = -1;
-  do {
-    descriptor = ::open(path.c_str(), kFlags, 0666);
-  } while (descriptor < 0 && errno == EINTR);
+  bool created = false;
+  int descriptor = OpenOrCreate(path, created);
   if (descriptor < 0) throw FormFileError(OpenErrorNumber(path, errno), kStep);
   FormFile file(descriptor);
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) throw ErrorFromErrno(kStep);
-  if (!S_ISREG(status.st_mode)) throw FormFileError(kAccessDenied, kStep);
+  if (!S_ISREG(status.st_mode) || ReadOnly(status, created))
+    throw FormFileError(kAccessDenied, kStep);
   if (!LockExclusively(descriptor)) throw FormFileError(kAccessDenied, kStep);
   if (::ftruncate(descriptor, 0) != 0) throw ErrorFromErrno(kStep);
   int flags = ::fcntl(descriptor, F_GETFL);

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "scratch_directory.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -217,6 +219,8 @@ struct PtyProgram::Impl {
     std::string* text = nullptr;
   };
 
+  // Outlives the program, which is ended before the members go.
+  std::optional<ScratchDirectory> scratch;
   PtyOptions options;
   EmulatedTerminal emulator;
   pid_t child = -1;  // the stand-in shell, or the program itself
@@ -239,6 +243,10 @@ struct PtyProgram::Impl {
       : options(std::move(chosen)),
         emulator(options.rows, options.columns,
                  [this](std::string_view reply) { AnswerQuery(reply); }) {
+    if (options.workingDirectory.empty()) {
+      scratch.emplace();
+      options.workingDirectory = scratch->Path().string();
+    }
     try {
       if (options.noControllingTerminal) {
         StartWithoutTerminal();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "door_limits.h"
 #include "door_run.h"
 #include "signal_support.h"
 #include "terminal_run.h"
@@ -42,9 +43,12 @@ DoorTelnet DoorTelnetOf(TelnetChoice choice) {
 int RunProgram(const char* programName, const ProgramOptions& options,
                BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {
   // A door talks to its caller's connection and needs no terminal.
-  if (!options.doorFile.empty())
-    return EndRun(programName,
-                  RunDoor(options.doorFile, DoorTelnetOf(options.telnet), breakBehaviour, body));
+  if (!options.doorFile.empty()) {
+    std::chrono::minutes idleLimit =
+        options.idleMinutes ? std::chrono::minutes(*options.idleMinutes) : kDefaultIdleLimit;
+    return EndRun(programName, RunDoor(options.doorFile, DoorTelnetOf(options.telnet), idleLimit,
+                                       breakBehaviour, body));
+  }
   return EndRun(programName, RunTerminal(options.profile, breakBehaviour, body));
 }
 

@@ -170,9 +170,20 @@ std::optional<std::uint8_t> FunctionKeyScan(std::string_view code) {
   return static_cast<std::uint8_t>(scan::kF1 + number - 1);
 }
 
+// A character typed without a key of its own (an on-screen keyboard's or
+// an input method's text): the scan code of the US key that types it, none
+// for a character beyond ASCII, as the PC's Alt+keypad entry gives it.
+std::optional<KeyEvent> TypedCharacterOf(std::string_view text) {
+  std::optional<std::uint8_t> character = CharacterOf(text);
+  if (!character) return std::nullopt;
+  std::uint8_t scanCode = *character < kAsciiKeys.size() ? kAsciiKeys[*character].scan : 0;
+  return Press({*character, scanCode});
+}
+
 }  // namespace
 
 std::optional<KeyEvent> PcKeyOf(const BrowserKey& key) {
+  if (key.code.empty()) return TypedCharacterOf(key.key);
   Modifiers held = HeldOf(key);
   if (key.code == "Pause" || key.code == "Cancel") {
     if (held & kCtrl) return KeyEvent{KeyEvent::Kind::kBreak, {}};
