@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace console {
 namespace {
@@ -10,11 +11,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::size_t kChunk = 1 << 16;
-
-int PollTimeout(std::optional<milliseconds> timeout) {
-  if (!timeout) return -1;
-  return static_cast<int>(std::clamp<long long>(timeout->count(), 0, INT_MAX));
-}
 
 // What is wrong with `handle` as the caller's connection, or "" with
 // `own` a descriptor of the door's own for it.
@@ -49,9 +45,17 @@ bool SetNonBlocking(SOCKET socket, bool nonBlocking) {
   return ioctlsocket(socket, FIONBIO, &mode) == 0;
 }
 
+// Milliseconds until `then`, rounded up (a wait that ends a little early
+// only wakes to wait again), and no less than zero.
+int MillisecondsUntil(WinsockLink::Clock::time_point then) {
+  auto left = std::chrono::ceil<milliseconds>(then - WinsockLink::Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
 }  // namespace
 
-std::unique_ptr<WinsockLink> WinsockLink::Open(std::uintptr_t handle, std::string& fault) {
+std::unique_ptr<WinsockLink> WinsockLink::Open(std::uintptr_t handle, milliseconds timeLimit,
+                                               std::string& fault) {
   WSADATA data{};
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
     fault = "Windows Sockets cannot be started";
@@ -66,7 +70,8 @@ std::unique_ptr<WinsockLink> WinsockLink::Open(std::uintptr_t handle, std::strin
     WSACleanup();
     return nullptr;
   }
-  return std::unique_ptr<WinsockLink>(new WinsockLink(own));
+  auto timeUp = Clock::now() + std::max(timeLimit, milliseconds::zero());
+  return std::unique_ptr<WinsockLink>(new WinsockLink(own, timeUp));
 }
 
 WinsockLink::~WinsockLink() {
@@ -78,7 +83,8 @@ WinsockLink::~WinsockLink() {
   WSACleanup();
 }
 
-WinsockLink::Input WinsockLink::ReadAvailable(std::string& bytes, std::size_t most) {
+bool WinsockLink::Read(std::string& bytes, std::size_t most) {
+  if (HungUp()) return false;
   char chunk[kChunk];
   while (most > 0) {
     int got = recv(own_, chunk, static_cast<int>(std::min(most, sizeof chunk)), 0);
@@ -87,43 +93,55 @@ WinsockLink::Input WinsockLink::ReadAvailable(std::string& bytes, std::size_t mo
       most -= static_cast<std::size_t>(got);
       continue;
     }
-    if (got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return Input::kOpen;
-    // 0: the caller closed the connection; any other error: it broke.
-    return Input::kHungUp;
+    // 0: the caller closed the connection; an error other than "nothing
+    // yet": it broke.
+    return got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK;
   }
-  return Input::kOpen;
+  return true;
 }
 
+// Whether the caller is gone: WSAPoll says so even with input unread, so
+// that a flood in the connection does not hold up the end.
 bool WinsockLink::HungUp() {
   WSAPOLLFD watched{own_, POLLRDNORM, 0};
   if (WSAPoll(&watched, 1, 0) == SOCKET_ERROR) return true;
   return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-WinsockLink::Output WinsockLink::Send(std::string_view& bytes,
-                                      std::optional<Clock::time_point> until) {
+bool WinsockLink::Send(std::string_view bytes, bool ending) {
   while (!bytes.empty()) {
     int sent = send(own_, bytes.data(), static_cast<int>(std::min(bytes.size(), kChunk)), 0);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
       continue;
     }
-    if (sent == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) return Output::kFailed;
-    std::optional<milliseconds> left;
-    if (until) {
-      left = std::chrono::ceil<milliseconds>(*until - Clock::now());
-      if (left->count() <= 0) return Output::kGaveUp;
-    }
+    if (sent == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) return false;
+    // Given up, the rest is dropped: the program is about to end.
+    int left = ending ? 0 : MillisecondsUntil(timeUp_);
+    if (left == 0) return true;
     WSAPOLLFD watched{own_, POLLWRNORM, 0};
-    if (WSAPoll(&watched, 1, PollTimeout(left)) == SOCKET_ERROR) return Output::kFailed;
-    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Output::kFailed;
+    if (WSAPoll(&watched, 1, left) == SOCKET_ERROR) return false;
+    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
   }
-  return Output::kWritten;
+  return true;
 }
 
 void WinsockLink::Wait(bool forInput, std::optional<milliseconds> timeout) {
+  if (AnyNoted()) return;
+  int wait = MillisecondsUntil(timeUp_);
+  if (timeout) wait = std::min(wait, MillisecondsUntil(Clock::now() + *timeout));
+  // With no room for input only a hang-up (or the time limit) ends it.
   WSAPOLLFD watched{own_, static_cast<SHORT>(forInput ? POLLRDNORM : 0), 0};
-  WSAPoll(&watched, 1, PollTimeout(timeout));
+  WSAPoll(&watched, 1, wait);
 }
+
+DoorNotes WinsockLink::TakeNotes() {
+  DoorNotes notes;
+  notes.timeUp = AnyNoted();
+  if (notes.timeUp) timeUpTaken_ = true;
+  return notes;
+}
+
+bool WinsockLink::AnyNoted() const { return !timeUpTaken_ && Clock::now() >= timeUp_; }
 
 }  // namespace console
