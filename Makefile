@@ -38,6 +38,13 @@ PIUPARTS_PACKAGES := piuparts mmdebstrap
 WEB_PACKAGES   := emscripten node-acorn fonts-pc python3-fonttools
 WEB_TEST_PACKAGES := chromium firefox-esr
 WEB      := build/web
+# WINDOWS_PACKAGES: both programs for Windows (`make windows`, `make
+# windows-zip`) and their tests (`make test`): mingw-w64's C++ compiler
+# with the posix thread model, GoogleTest's sources to build for it
+# (googletest), wine (and wine64, which runs the 64-bit programs) for the
+# tests, python3 for the archive.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 python3
+WINDOWS  := build/windows
 
 PREFIX   ?= /usr/local
 DESTDIR  ?=
@@ -46,7 +53,7 @@ CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 .PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb piuparts \
         test test-release test-sanitize test-fuzz fuzz bench screens clean \
-        web web-deps web-test-deps test-clang
+        web web-deps web-test-deps test-clang windows windows-deps windows-zip test-windows
 
 all: build
 
@@ -81,6 +88,9 @@ deb-deps:
 web-deps:
 	$(call install_packages,$(WEB_PACKAGES))
 
+windows-deps:
+	$(call install_packages,$(WINDOWS_PACKAGES))
+
 web-test-deps:
 	$(call install_packages,$(WEB_TEST_PACKAGES))
 	@command -v npm >/dev/null || $(MAKE) --no-print-directory NPM_PACKAGE=npm npm-deb
@@ -96,6 +106,19 @@ web: web-deps
 	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build --preset web
 	@ls $(WEB)
+
+# Both programs for 64-bit Windows, cross-built with mingw-w64, and the
+# pure tests for Windows beside them: build/windows/appgen/appgen.exe,
+# build/windows/litview/litview.exe.
+windows: build-deps windows-deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+	@ls $(WINDOWS)/appgen/appgen.exe $(WINDOWS)/litview/litview.exe
+
+# The release archive: build/windows/qor-textmode-<version>-win64.zip.
+windows-zip: windows
+	@cmake --build --preset windows --target windows-zip
+	@ls $(WINDOWS)/*-win64.zip
 
 # The whole tree, tests included (the release preset).
 build: deps
@@ -148,9 +171,15 @@ piuparts: deb
 	piuparts --distribution=bookworm $${mirror:+--mirror="$$mirror"} \
 	  $(DEB_DIR)/qor-textmode_*_$$(dpkg --print-architecture).deb
 
-test: deps web web-test-deps test-release test-sanitize test-fuzz test-clang
+# test-windows comes before test-release, whose wine tests run the Windows
+# programs it built.
+test: deps web web-test-deps test-windows test-release test-sanitize test-fuzz test-clang
 # The page and its browser are there: the page test must run, not skip.
 test: export QOR_WEB_REQUIRED = 1
+
+# The Windows build's pure tests, under wine (a prefix in build/windows).
+test-windows: windows
+	cd $(WINDOWS) && $(CTEST)
 
 test-release:
 	cmake --preset release
@@ -160,7 +189,7 @@ test-release:
 test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize
-	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE web
+	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE 'web|wine'
 
 # The fuzz targets run for a short while each; their build holds only them.
 test-fuzz:

@@ -16,15 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "application_flow.h"
-#include "console.h"
 #include "cp437.h"
 #include "door_caller.h"
-#include "pieces.h"
-#include "reader.h"
 #include "renderer.h"
 #include "screen_reading.h"
-#include "scripted_device.h"
+#include "virtual_run.h"
 
 namespace {
 
@@ -33,7 +29,12 @@ using console::Screen;
 using testing_support::DoorCaller;
 using testing_support::DoorConnection;
 using testing_support::DoorRun;
+using testing_support::Key;
+using testing_support::Program;
 using testing_support::ScriptedDevice;
+using testing_support::Step;
+using testing_support::Text;
+using testing_support::VirtualScreen;
 using namespace std::chrono_literals;
 
 const std::string kCrNul("\r\0", 2);
@@ -114,55 +115,10 @@ void ExpectTelnetAsTheModeSays(const DoorCaller& caller, const Mode& mode) {
   }
 }
 
-// One wait's worth of input: the bytes the caller's terminal sends, and the
-// same keys as the program reads them.
-struct Step {
-  std::string bytes;
-  std::vector<KeyPress> presses;
-};
-
-Step Text(const std::string& typed, const std::string& enter) {
-  std::vector<KeyPress> presses;
-  for (char c : typed) presses.push_back(testing_support::Char(c));
-  presses.push_back(testing_support::kEnter);
-  return {typed + enter, presses};
-}
-Step Key(char key) { return {std::string(1, key), {testing_support::Char(key)}}; }
-
-struct Program {
-  const char* binary;
-  console::BreakBehaviour breakBehaviour;
-  // Runs the program's body; `folder` is where appgen writes its form.
-  void (*body)(console::Console&, const std::string& folder);
-};
-
-void Appgen(console::Console& console, const std::string& folder) {
-  appgen::RunAppgen(console, folder);
-}
-void Litview(console::Console& console, const std::string&) {
-  litview::RunReader(console, litview::TheCollection());
-}
-
-const Program kAppgen{QOR_APPGEN_BINARY, console::BreakBehaviour::kEndAtNextKey, Appgen};
-const Program kLitview{QOR_LITVIEW_BINARY, console::BreakBehaviour::kCaretAtNextOperation, Litview};
-
-// The virtual screen with the keys of the first `count` steps given: the
-// picture at the wait for the next one, or the last picture once the
-// program has ended.
-Screen VirtualScreen(const Program& program, const std::vector<Step>& steps, std::size_t count,
-                     const std::string& folder) {
-  ScriptedDevice device;
-  for (std::size_t i = 0; i < count; ++i) device.Then(steps[i].presses);
-  console::Console console(device, program.breakBehaviour);
-  try {
-    program.body(console, folder);
-  } catch (const testing_support::ScriptExhausted&) {
-    return device.lastPresented;
-  } catch (const console::ProgramEnd&) {
-  }
-  console.Finish();
-  return device.lastPresented;
-}
+const Program kAppgen{QOR_APPGEN_BINARY, console::BreakBehaviour::kEndAtNextKey,
+                      testing_support::AppgenBody};
+const Program kLitview{QOR_LITVIEW_BINARY, console::BreakBehaviour::kCaretAtNextOperation,
+                       testing_support::LitviewBody};
 
 // What the caller sees in a cell is `want`: on a code page 437 ANSI
 // terminal a control code shows as its look-alike and a bright foreground
@@ -186,16 +142,7 @@ bool ShowsOnBbsTerminal(const testing_support::ShownCell& shown, const console::
         return ShowsOnBbsTerminal(caller.CellAt(row, column), expected.At(row, column));
       });
   if (!same) return same;
-  int column = std::min(expected.Column(), Screen::kColumns);
-  bool placed = caller.CursorRow() == expected.Row() && caller.CursorColumn() == column;
-  if (caller.CursorVisible() == expected.CursorVisible() && (placed || !expected.CursorVisible())) {
-    return same;
-  }
-  return ::testing::AssertionFailure()
-         << "cursor " << (caller.CursorVisible() ? "shown" : "hidden") << " at "
-         << caller.CursorRow() << "," << caller.CursorColumn() << ", want "
-         << (expected.CursorVisible() ? "shown" : "hidden") << " at " << expected.Row() << ","
-         << column;
+  return testing_support::SameCursor(caller, expected);
 }
 
 // The caller's row 25, as text.
