@@ -23,7 +23,8 @@
 //                                 non-blocking or unknown (the caller sent
 //                                 something, or left)
 //   failed WHAT                   the board itself could not go on
-// and the caller receives "\r\nBack on the board.\r\n" after the door.
+// and after the door the caller receives a telnet NOP (IAC NOP), which
+// shows nothing on its screen.
 // Winsock's header goes before the rest of the system's.
 #include <winsock2.h>
 // clang-format off
@@ -38,7 +39,7 @@
 
 namespace {
 
-constexpr char kFarewell[] = "\r\nBack on the board.\r\n";
+constexpr char kNop[] = "\xff\xf1";
 constexpr DWORD kSampleMilliseconds = 5;
 
 struct Options {
@@ -143,10 +144,20 @@ void RunDoor(const Options& options, DWORD& status, SIZE_T& peak) {
   PROCESS_INFORMATION process{};
   std::wstring command = options.doorCommand;
   std::wstring folder(options.nodeFolder.begin(), options.nodeFolder.end());
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                      &startup, &process)) {
+  // The door goes with the board, however the board ends.
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job == nullptr ||
+      !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    Fail("cannot make a job for the door");
+  }
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                      folder.c_str(), &startup, &process)) {
     Fail("cannot start the door");
   }
+  if (!AssignProcessToJobObject(job, process.hProcess)) Fail("cannot put the door in its job");
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   peak = 0;
   for (;;) {
@@ -183,8 +194,8 @@ std::string UsabilityOf(SOCKET caller) {
   if (getsockopt(caller, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &length) != 0) {
     return "broken";
   }
-  int size = static_cast<int>(sizeof kFarewell - 1);
-  return send(caller, kFarewell, size, 0) == size ? "usable" : "broken";
+  int size = static_cast<int>(sizeof kNop - 1);
+  return send(caller, kNop, size, 0) == size ? "usable" : "broken";
 }
 
 }  // namespace
