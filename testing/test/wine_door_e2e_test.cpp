@@ -10,12 +10,14 @@
 // there.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "door_caller.h"
 #include "door_play.h"
+#include "pty_harness.h"
 #include "virtual_run.h"
 #include "windows_build.h"
 
@@ -241,6 +243,31 @@ TEST_F(WineDoor, WhatAWindowsDoorCannotUseGivesOneLineAndStatus2) {
     EXPECT_EQ(caller.Received(), "");
     EXPECT_FALSE(node.Has("qor-app.art"));
     ExpectTheBoardsSocketAsItWas(caller);
+  }
+}
+
+// Comm type 0 is the sysop's own login at the board's console: the program
+// draws on the Windows console it was started on (wine's, on a
+// pseudo-terminal here), and the caller's minutes hold there too. With
+// none left it ends at its first wait, as the break key ends it, and the
+// console says why.
+TEST_F(WineDoor, TheLocalConsoleHasTheCallersTimeLimit) {
+  const std::string noMinutes = "0\r\n0\r\n0\r\nB\r\n1\r\nR\r\nA\r\n1\r\n0\r\n1\r\n1\r\n";
+  for (const Program* program : {&kAppgen, &kLitview}) {
+    SCOPED_TRACE(program->binary);
+    TempFolder node;
+    std::ofstream(node.Path() + "/DOOR32.SYS", std::ios::binary) << noMinutes;
+    testing_support::PtyOptions options;
+    options.argv = {"wine", WindowsProgram(program->binary), "--door", "DOOR32.SYS"};
+    options.workingDirectory = node.Path();
+    options.environment = {"WINEPREFIX=" QOR_WINE_PREFIX, "WINEDEBUG=-all",
+                           "WINEDLLOVERRIDES=mscoree,mshtml="};
+    testing_support::PtyProgram console(options);
+    EXPECT_EQ(console.WaitExit(15s), program->breakBehaviour == kAppgen.breakBehaviour
+                                         ? 0
+                                         : console::Console::kBreakExitStatus);
+    EXPECT_NE(console.ScreenText().find("Your time on the board is up."), std::string::npos)
+        << console.ScreenText();
   }
 }
 

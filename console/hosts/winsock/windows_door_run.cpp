@@ -5,6 +5,7 @@
 
 #include "door_session.h"
 #include "drop_file.h"
+#include "windows_run.h"
 #include "winsock_link.h"
 
 namespace console {
@@ -62,6 +63,12 @@ RunEnding RunWindowsDoor(const std::string& dropFilePath, DoorTelnet telnet,
   std::string refused = RefusedOnWindows(dropFilePath, dropFile);
   if (!refused.empty()) return Refusal(refused);
   DoorLimits limits = LimitsFor(dropFile, idleLimit);
+  // The sysop's own login: the console is the one the door started on,
+  // whatever terminal the file names.
+  if (dropFile.commType == CommType::kLocal) {
+    ConsoleTimeLimit timeLimit{limits.time, BreakStatus(breakBehaviour), std::string(kTimeUpLine)};
+    return RunWindowsConsole(breakBehaviour, body, timeLimit);
+  }
   return RunOnSocket(dropFilePath, dropFile, telnet, limits, breakBehaviour, body);
 }
 

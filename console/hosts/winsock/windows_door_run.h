@@ -14,7 +14,8 @@ namespace console {
 
 // As RunDoor on POSIX, on the inherited socket of line 2 (an open,
 // connected stream socket, else a refusal that names the line), or on the
-// Windows console for comm type 0, with the file's time limit. DOOR.SYS
+// Windows console for comm type 0 (RunWindowsConsole, with the file's
+// time limit and no idle limit: the sysop is at the machine). DOOR.SYS
 // and DORINFOn.DEF name serial ports, which a Win32 door cannot use: they
 // are refused, as a serial comm type is.
 RunEnding RunWindowsDoor(const std::string& dropFilePath, DoorTelnet telnet,
