@@ -62,7 +62,8 @@ inline bool ShowsOnBbsTerminal(const ShownCell& shown, const console::Cell& want
 
 // Every cell as the caller sees it, and a shown cursor where the program's
 // is (a hidden one cannot be seen).
-inline ::testing::AssertionResult SameCells(const DoorCaller& caller, const console::Screen& expected) {
+inline ::testing::AssertionResult SameCells(const DoorCaller& caller,
+                                            const console::Screen& expected) {
   ::testing::AssertionResult same = SameRows(caller, expected, [&](int row, int column) {
     return ShowsOnBbsTerminal(caller.CellAt(row, column), expected.At(row, column));
   });
@@ -81,12 +82,13 @@ inline const std::string kTimeUpRow = "Your time on the board is up." + std::str
 
 // Types each step once the caller sees the picture the program shows while
 // waiting for it, then checks the last picture; false at the first picture
-// that did not come.
+// that did not come. `timeout` is each picture's and the end's.
 inline bool SeeEachPicture(DoorCaller& caller, const Program& program,
-                           const std::vector<Step>& steps, const std::string& folder) {
+                           const std::vector<Step>& steps, const std::string& folder,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
   for (std::size_t count = 0; count <= steps.size(); ++count) {
     console::Screen expected = VirtualScreen(program, steps, count, folder);
-    bool shown = caller.WaitUntil([&] { return bool(SameCells(caller, expected)); });
+    bool shown = caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }, timeout);
     EXPECT_TRUE(shown) << "before step " << count << "\n" << SameCells(caller, expected).message();
     if (!shown) return false;
     if (count < steps.size()) caller.Type(steps[count].bytes);
@@ -95,10 +97,11 @@ inline bool SeeEachPicture(DoorCaller& caller, const Program& program,
 }
 
 // As SeeEachPicture; returns the exit status.
-inline std::optional<int> PlayTheCaller(DoorCaller& caller, const Program& program,
-                                        const std::vector<Step>& steps, const std::string& folder) {
-  if (!SeeEachPicture(caller, program, steps, folder)) return std::nullopt;
-  return caller.WaitExit();
+inline std::optional<int> PlayTheCaller(
+    DoorCaller& caller, const Program& program, const std::vector<Step>& steps,
+    const std::string& folder, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  if (!SeeEachPicture(caller, program, steps, folder, timeout)) return std::nullopt;
+  return caller.WaitExit(timeout);
 }
 
 // A whole Courier application: the start key, Down and Enter in the menu,

@@ -35,6 +35,10 @@ using testing_support::VirtualScreen;
 using testing_support::WindowsProgram;
 using namespace std::chrono_literals;
 
+// Wine's first start in the prefix takes a few seconds, later ones well
+// under one; more on a busy machine.
+constexpr auto kWineWait = 15s;
+
 // What the board sends the caller once the door has ended: a telnet NOP.
 const std::string kBoardsNop("\xff\xf1", 2);
 
@@ -75,7 +79,8 @@ TEST_F(WineDoor, AppgenCourierRunAsTheCallerSeesItAndTheFormByteForByte) {
   TempFolder node, expectedForm;
   DoorCaller caller(RunOf(kAppgen, node));
   std::vector<Step> steps = testing_support::CourierRun();
-  EXPECT_EQ(testing_support::PlayTheCaller(caller, kAppgen, steps, expectedForm.Path()), 0);
+  EXPECT_EQ(testing_support::PlayTheCaller(caller, kAppgen, steps, expectedForm.Path(), kWineWait),
+            0);
   VirtualScreen(kAppgen, steps, steps.size(), expectedForm.Path());
   EXPECT_EQ(node.Read("qor-app.CUR"), expectedForm.Read("qor-app.CUR"));
   ExpectTheBoardsSocketAsItWas(caller);
@@ -85,9 +90,9 @@ TEST_F(WineDoor, AppgenCourierRunAsTheCallerSeesItAndTheFormByteForByte) {
 TEST_F(WineDoor, LitviewPieceAndCreditsAsTheCallerSeesThem) {
   TempFolder node;
   DoorCaller caller(RunOf(kLitview, node));
-  EXPECT_EQ(
-      testing_support::PlayTheCaller(caller, kLitview, testing_support::LitviewRun(), node.Path()),
-      0);
+  EXPECT_EQ(testing_support::PlayTheCaller(caller, kLitview, testing_support::LitviewRun(),
+                                           node.Path(), kWineWait),
+            0);
   ExpectTheBoardsSocketAsItWas(caller);
 }
 
@@ -100,8 +105,8 @@ void SeeTheAnswerField(DoorCaller& caller, const std::string& virtualNode) {
   std::vector<Step> steps = ToTheFirstAnswer();
   for (std::size_t count = 0; count <= steps.size(); ++count) {
     Screen expected = VirtualScreen(kAppgen, steps, count, virtualNode);
-    ASSERT_TRUE(
-        caller.WaitUntil([&] { return bool(testing_support::SameCells(caller, expected)); }, 15s))
+    ASSERT_TRUE(caller.WaitUntil([&] { return bool(testing_support::SameCells(caller, expected)); },
+                                 kWineWait))
         << testing_support::SameCells(caller, expected).message();
     if (count < steps.size()) caller.Type(steps[count].bytes);
   }
@@ -263,9 +268,9 @@ TEST_F(WineDoor, TheLocalConsoleHasTheCallersTimeLimit) {
     options.environment = {"WINEPREFIX=" QOR_WINE_PREFIX, "WINEDEBUG=-all",
                            "WINEDLLOVERRIDES=mscoree,mshtml="};
     testing_support::PtyProgram console(options);
-    EXPECT_EQ(console.WaitExit(15s), program->breakBehaviour == kAppgen.breakBehaviour
-                                         ? 0
-                                         : console::Console::kBreakExitStatus);
+    EXPECT_EQ(console.WaitExit(kWineWait), program->breakBehaviour == kAppgen.breakBehaviour
+                                               ? 0
+                                               : console::Console::kBreakExitStatus);
     EXPECT_NE(console.ScreenText().find("Your time on the board is up."), std::string::npos)
         << console.ScreenText();
   }
