@@ -53,7 +53,7 @@ CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 .PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb piuparts \
         test test-release test-sanitize test-fuzz fuzz bench screens clean \
-        web web-deps web-test-deps test-clang windows windows-deps windows-zip test-windows
+        web web-deps web-test-deps web-picture test-clang windows windows-deps windows-zip test-windows
 
 all: build
 
@@ -223,6 +223,11 @@ bench: build programs
 
 screens: build
 	cmake --build --preset release --target screens
+
+# The README's picture of the page, docs/web_page.png: appgen's title
+# screen in headless Chromium, the same on every run.
+web-picture: web web-test-deps
+	node web/test/page_picture.js $(WEB) docs/web_page.png
 
 clean:
 	rm -rf build

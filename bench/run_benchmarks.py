@@ -11,8 +11,8 @@ usage: run_benchmarks.py [--quick] BUILD RAW_FILE [PACKAGED_BUILD] [PAGE]
   RAW_FILE        where the raw tables go
   PACKAGED_BUILD  the shared-linked programs' tree (given to the build as
                   QOR_PACKAGED_BUILD; named here only for the table's note)
-  PAGE            the page's folder (build/web), measured when it and
-                  headless Chromium are there
+  PAGE            the page's folder (build/web), measured when it,
+                  headless Chromium and Firefox are there
   --quick         a few rounds of each, to check that everything runs
 """
 import json
@@ -66,8 +66,10 @@ def page(directory, raw, environment):
     script = os.path.join(SOURCE, "web", "test", "page_bench.js")
     if not directory or not os.path.exists(os.path.join(directory, "index.html")):
         return "not measured: run make web"
-    if not shutil.which("node") or not os.path.exists("/usr/bin/chromium") or not os.path.isdir(
-            os.path.join(SOURCE, "web", "test", "node_modules", "playwright-core")):
+    drivers = [os.path.join(SOURCE, "web", "test", "node_modules", name)
+               for name in ("playwright-core", "puppeteer-core")]
+    browsers = ["/usr/bin/chromium", "/usr/bin/firefox-esr"]
+    if not shutil.which("node") or not all(map(os.path.exists, browsers + drivers)):
         return "not measured: run make web-test-deps"
     raw.write("\n$ node " + script + " " + directory + "\n")
     raw.flush()
@@ -75,10 +77,14 @@ def page(directory, raw, environment):
                             env=environment)
     raw.write(result.stdout + result.stderr)
     download = re.search(r"gzip -9: ([\d.]+) KiB", result.stdout)
-    first = re.search(r"first picture after navigation start: median ([\d.]+) ms", result.stdout)
-    if result.returncode != 0 or not download or not first:
+    # Chromium's figures come first: its floor, then litview's against it.
+    floor = re.search(r"floor \(.*?\): drawn ([\d.]+) ms", result.stdout)
+    first = re.search(r"litview: drawn ([\d.]+) ms.*against the floor ([\d.]+) drawn",
+                      result.stdout)
+    if result.returncode != 0 or not download or not floor or not first:
         return "not measured: page_bench.js failed (see the raw file)"
-    return {"download_KiB": float(download.group(1)), "first_ms": float(first.group(1))}
+    return {"download_KiB": float(download.group(1)), "floor_ms": float(floor.group(1)),
+            "first_ms": float(first.group(1)), "first_ratio": float(first.group(2))}
 
 
 class Table:
@@ -217,9 +223,10 @@ def page_rows(table, measured):
         table.missing("The page: download and first picture", measured)
         return
     table.add("The page: whole download, gzip -9", "%.1f KiB" % measured["download_KiB"],
-              "250 KB aim", times(measured["download_KiB"] * 1024 / 250000), "of the aim")
-    table.add("The page: first picture after navigation", "%.0f ms" % measured["first_ms"],
-              "150 ms aim", times(measured["first_ms"] / 150), "of the aim")
+              "110 KB aim", times(measured["download_KiB"] * 1024 / 110000), "of the aim")
+    table.add("The page: litview's first picture drawn, Chromium", "%.0f ms" % measured["first_ms"],
+              "%.0f ms, a canvas and one line of script" % measured["floor_ms"],
+              times(measured["first_ratio"]), "median of each load's ratio; the aim is 1.5x")
 
 
 def main(arguments):

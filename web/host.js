@@ -215,8 +215,10 @@
     document.getElementById('choice').hidden = true;
     keys.length = 0;
     shownRows = [];
-    keyboard.focus({preventScroll: true});
     running = Module.ccall('qor_run_program', 'number', ['string'], [name], {async: true});
+    // After the program's first picture, which the layout that a focus
+    // needs would otherwise wait for; no key can arrive in between.
+    keyboard.focus({preventScroll: true});
     running.then((status) => {
       running = null;
       document.body.dataset.exitStatus = String(status);

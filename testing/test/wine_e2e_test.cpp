@@ -235,6 +235,12 @@ TEST_F(WineE2e, AFormThatMustNotBeWrittenIsError75AndLeftAsItWas) {
     ASSERT_TRUE(session.WaitForError(kPictureTimeout)) << session.Program().ScreenText();
     EXPECT_EQ(session.ErrorReport(), "Error 75 at pgm-ctr: 1");
     EXPECT_EQ(session.Program().WaitExit(kPictureTimeout), 1);
+    // The program's buffer is gone with its picture; the line stays on the
+    // user's own (empty) console.
+    EXPECT_TRUE(session.Program().WaitUntil([&] {
+      return session.Program().RowText(1).rfind("Error 75 at pgm-ctr: 1", 0) == 0 &&
+             session.Program().RowText(22).find_first_not_of(' ') == std::string::npos;
+    })) << session.Program().ScreenText();
     fs::path kept = fs::is_symlink(folder / "qor-app.art") ? folder / "victim.txt" : folder / "qor-app.art";
     EXPECT_EQ(appgen::test::ReadFile(kept), "kept");
   }

@@ -1,5 +1,7 @@
 #include "console_cells.h"
 
+#include <algorithm>
+
 #include "cp437.h"
 
 namespace console {
@@ -20,6 +22,15 @@ std::vector<ConsoleCell> NoticeCells(std::string_view text, int columns, int row
   for (std::size_t i = 0; i < text.size() && i < cells.size(); ++i)
     cells[i].character = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
   return cells;
+}
+
+std::u16string CursorRowText(const Screen& screen) {
+  std::u16string text;
+  int row = std::clamp(screen.Row(), 1, Screen::kRows);
+  for (int column = 1; column <= Screen::kColumns; ++column)
+    text += ConsoleCellOf(screen.At(row, column), true).character;
+  text.erase(text.find_last_not_of(u' ') + 1);
+  return text;
 }
 
 std::vector<int> ConsoleFrame::Update(const Screen& screen, bool blinkOn) {

@@ -7,6 +7,7 @@
 // console to write those alone.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,12 @@ ConsoleCell ConsoleCellOf(const Cell& cell, bool blinkOn);
 // high, wrapping at its right edge, light grey on black, the rest blank: a
 // notice for a console too small for the picture.
 std::vector<ConsoleCell> NoticeCells(std::string_view text, int columns, int rows);
+
+// The text of the row the cursor is on, glyphs as their Unicode
+// characters, without its trailing blanks: the line a program that stopped
+// on an error left there, for the user's own console once the program's
+// buffer is gone.
+std::u16string CursorRowText(const Screen& screen);
 
 // What the console shows of the picture, to find the rows a new frame
 // changes.

@@ -179,4 +179,11 @@ void WindowsConsole::Restore() {
   SetEvent(unwoundEvent);
 }
 
+void WindowsConsole::WriteLineToUserConsole(std::u16string_view line) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  std::u16string text = std::u16string(line) + u"\r\n";
+  DWORD written = 0;
+  WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 }  // namespace console

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console_host.h"
@@ -36,6 +37,9 @@ class WindowsConsole : public ConsoleHost {
   // handler gone; a closing console's handler may then let the process
   // end. Safe to call twice; never throws.
   void Restore();
+  // Writes `line` and a line end on the user's console (once Restore has
+  // made it active again); nothing when standard output is no console.
+  static void WriteLineToUserConsole(std::u16string_view line);
 
  private:
   WindowsConsole(void* input, void* userBuffer, void* buffer, std::uint32_t inputMode);

@@ -24,7 +24,7 @@ namespace console {
 struct ConsoleTimeLimit {
   std::chrono::milliseconds limit;
   int status;
-  std::string line;
+  std::string line;  // ASCII
 };
 RunEnding RunWindowsConsole(BreakBehaviour breakBehaviour,
                             const std::function<void(Console&)>& body,

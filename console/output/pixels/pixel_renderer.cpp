@@ -1,6 +1,7 @@
 #include "pixel_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "palette.h"
 
@@ -24,11 +25,16 @@ unsigned NinePixels(std::uint8_t glyphRow, std::uint8_t glyph) {
   return pixels;
 }
 
-void PutPixel(std::uint8_t* pixel, std::uint32_t rgb) {
-  pixel[0] = static_cast<std::uint8_t>(rgb >> 16);
-  pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
-  pixel[2] = static_cast<std::uint8_t>(rgb);
-  pixel[3] = 0xFF;
+// A colour's pixel, opaque, as the word whose bytes in memory are R, G, B,
+// A whatever the machine's byte order: one store a pixel, not four (the
+// page's first picture writes 288,000 of them).
+std::uint32_t PixelWord(std::uint32_t rgb) {
+  const std::uint8_t bytes[kBytesPerPixel] = {static_cast<std::uint8_t>(rgb >> 16),
+                                              static_cast<std::uint8_t>(rgb >> 8),
+                                              static_cast<std::uint8_t>(rgb), 0xFF};
+  std::uint32_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
 }
 
 }  // namespace
@@ -71,8 +77,8 @@ PixelRenderer::Look PixelRenderer::LookOf(const Screen& screen, int row, int col
 }
 
 void PixelRenderer::DrawCell(int row, int column, const Look& look) {
-  std::uint32_t foreground = kVgaPalette[look.foreground & 15];
-  std::uint32_t background = kVgaPalette[look.background & 15];
+  const std::uint32_t foreground = PixelWord(kVgaPalette[look.foreground & 15]);
+  const std::uint32_t background = PixelWord(kVgaPalette[look.background & 15]);
   const Glyph& glyph = glyphs_[look.glyph];
   for (int line = 0; line < kCellHeight; ++line) {
     unsigned lit = look.glyphShown ? NinePixels(glyph[line], look.glyph) : 0;
@@ -81,7 +87,8 @@ void PixelRenderer::DrawCell(int row, int column, const Look& look) {
     std::uint8_t* pixel =
         &pixels_[(std::size_t(y) * kPictureWidth + (column - 1) * kCellWidth) * kBytesPerPixel];
     for (int x = 0; x < kCellWidth; ++x, pixel += kBytesPerPixel)
-      PutPixel(pixel, (lit >> (kGlyphWidth - x)) & 1u ? foreground : background);
+      std::memcpy(pixel, (lit >> (kGlyphWidth - x)) & 1u ? &foreground : &background,
+                  kBytesPerPixel);
   }
 }
 

@@ -19,7 +19,7 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-// Every press comes from a physical key, so it has a scan code: character
+// A press from a physical key has a scan code: character
 // 0 with a code the PC gives so, else the code of a key that types
 // characters. A control code comes only from the keys that type one
 // (Escape, Backspace, Tab, Enter) or with Ctrl.
@@ -30,6 +30,13 @@ void CheckEvent(const KeyEvent& event, const BrowserKey& key) {
     return;
   }
   const console::KeyPress press = event.press;
+  // Text typed without a key of its own (an on-screen keyboard, an input
+  // method) comes beyond ASCII as the PC's Alt+keypad entry gives it: with
+  // no scan code.
+  if (key.code.empty() && press.scan == 0) {
+    Require(press.character >= 0x80);
+    return;
+  }
   if (press.character == 0) {
     Require(console::IsExtendedScanCode(press.scan));
     return;

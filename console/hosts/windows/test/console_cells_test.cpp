@@ -98,5 +98,19 @@ TEST(ConsoleCells, TheNoticeWrapsAtTheConsolesEdge) {
   EXPECT_TRUE(NoticeCells("x", 0, 25).empty());
 }
 
+// What stays on the user's console after an error stop: the cursor's row
+// as text, blinking cells shown, trailing blanks dropped, other rows not.
+TEST(ConsoleCells, TheCursorRowIsTheLineLeftForTheUser) {
+  Screen screen;
+  screen.MoveTo(3, 1);
+  screen.WriteText("art above");
+  screen.MoveTo(24, 5);
+  screen.SetColour(23, 0);  // blinking light grey
+  screen.WriteText("Error 75 at pgm-ctr: 1 \xfa");
+  EXPECT_EQ(CursorRowText(screen), u"    Error 75 at pgm-ctr: 1 \u00b7");
+  screen.NewLine();
+  EXPECT_EQ(CursorRowText(screen), u"");
+}
+
 }  // namespace
 }  // namespace console
