@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -31,6 +32,8 @@ constexpr unsigned char kBinary = 0, kEcho = 1, kSuppressGoAhead = 3;
 
 void WriteDropFile(const DoorRun& run, int handle) {
   if (run.writtenAs.empty()) return;
+  // The Windows board writes its own.
+  if (run.connection == DoorConnection::kWindowsBoard && !run.dropFileText) return;
   std::ofstream file(run.workingDirectory + "/" + run.writtenAs, std::ios::binary);
   if (run.dropFileText) {
     file << *run.dropFileText;
@@ -55,9 +58,48 @@ void ReplaceAll(std::string& text, std::string_view name, std::string_view value
   }
 }
 
+// A path of this system as wine's drive Z: names it.
+std::string WindowsPath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+// wine running the Windows board, which starts the program on its
+// DOOR32.SYS in the node's folder.
+std::vector<std::string> WindowsBoardCommand(const DoorRun& run) {
+  std::vector<std::string> arguments = {"wine", run.windowsBoard, WindowsPath(run.workingDirectory),
+                                        "--minutes=" + std::to_string(run.minutesLeft)};
+  arguments.insert(arguments.end(), run.boardOptions.begin(), run.boardOptions.end());
+  for (const std::string& argument :
+       {std::string("--"), WindowsPath(run.program), std::string("--door"), run.dropFileName}) {
+    arguments.push_back(argument);
+  }
+  arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+  return arguments;
+}
+
+// This process's environment, and wine's settings for a Windows board.
+std::vector<std::string> DoorEnvironment(const DoorRun& run) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    environment.push_back(*variable);
+  if (run.connection == DoorConnection::kWindowsBoard) {
+    for (const std::string& setting :
+         {"WINEPREFIX=" + run.winePrefix, std::string("WINEDEBUG=-all"),
+          std::string("WINEDLLOVERRIDES=mscoree,mshtml=")}) {
+      environment.push_back(setting);
+    }
+  }
+  return environment;
+}
+
 // The command line the board starts: its door entry with the fields
 // filled in, or the program on the drop file.
 std::vector<std::string> DoorCommand(const DoorRun& run, int port) {
+  if (run.connection == DoorConnection::kWindowsBoard) return WindowsBoardCommand(run);
   if (run.entry.empty()) {
     std::vector<std::string> arguments = {run.program, "--door", run.dropFileName};
     arguments.insert(arguments.end(), run.options.begin(), run.options.end());
@@ -84,7 +126,7 @@ std::string AsTerminalShowsIt(unsigned char byte) {
 
 DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.connection) {
   int doorEnd = -1, callerEnd = -1, input[2] = {-1, -1}, output[2] = {-1, -1}, errors[2];
-  int master = -1, slave = -1, listener = -1, port = 0;
+  int master = -1, slave = -1, listener = -1, port = 0, boardOutput[2] = {-1, -1};
   if (pipe2(errors, O_CLOEXEC) != 0) Fail("pipe");
   switch (run.connection) {
     case DoorConnection::kSocket: {
@@ -120,12 +162,19 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       close(listener);
       listener = -1;
       break;
+    case DoorConnection::kWindowsBoard:
+      if (pipe2(boardOutput, O_CLOEXEC) != 0) Fail("pipe");
+      break;
   }
   WriteDropFile(run, kDoorHandle);
   std::vector<std::string> arguments = DoorCommand(run, port);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = DoorEnvironment(run);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ < 0) Fail("fork");
   if (pid_ == 0) {
@@ -145,16 +194,19 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
     } else if (run.connection == DoorConnection::kBoardSocket) {
       doorEnd = ConnectToLoopback(port);
       if (doorEnd < 0) _exit(125);
-    } else if (run.connection == DoorConnection::kLoopbackListener) {
-      // The listener and every door it starts end with the test.
+    } else if (run.connection == DoorConnection::kLoopbackListener ||
+               run.connection == DoorConnection::kWindowsBoard) {
+      // The listener or the board and every door it starts end with the
+      // test (wine's server runs in a session of its own).
       setpgid(0, 0);
+      if (boardOutput[1] >= 0) out = boardOutput[1];
     }
     for (int signalNumber : run.ignoredSignals) signal(signalNumber, SIG_IGN);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     if (doorEnd >= 0) dup2(doorEnd, kDoorHandle);
-    execv(arguments.front().c_str(), argv.data());
+    execvpe(arguments.front().c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(errors[1]);
@@ -183,7 +235,44 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       setpgid(pid_, pid_);
       ConnectToListener(port);
       break;
+    case DoorConnection::kWindowsBoard:
+      setpgid(pid_, pid_);
+      close(boardOutput[1]);
+      boardOutput_ = boardOutput[0];
+      CallTheWindowsBoard();
+      break;
   }
+}
+
+// The caller calls once the board says where it listens; wine's first
+// start in a prefix takes some seconds.
+void DoorCaller::CallTheWindowsBoard() {
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  int port = 0;
+  while (std::sscanf(boardText_.c_str(), "port %d", &port) != 1) {
+    if (boardText_.starts_with("failed") || Clock::now() >= deadline) {
+      Fail("the Windows board did not listen: " + boardText_);
+    }
+    ReadBoardOutput(milliseconds(100));
+  }
+  toDoor_ = fromDoor_ = ConnectToLoopback(port);
+  if (toDoor_ < 0) Fail("the Windows board takes no call");
+}
+
+void DoorCaller::ReadBoardOutput(milliseconds timeout) {
+  if (boardOutput_ < 0 || boardReport_) return;
+  boardText_ += ReadArriving(boardOutput_, timeout, milliseconds::zero());
+  std::size_t at = boardText_.find("\ndoor ");
+  if (at == std::string::npos || boardText_.find('\n', at + 1) == std::string::npos) return;
+  WindowsBoardReport report;
+  char usable[16] = {}, mode[16] = {};
+  if (std::sscanf(boardText_.c_str() + at + 1, "door %d peak %lld socket %15s mode %15s",
+                  &report.status, &report.peakBytes, usable, mode) != 4) {
+    Fail("the Windows board's report: " + boardText_);
+  }
+  report.socketUsable = std::string(usable) == "usable";
+  report.mode = mode;
+  boardReport_ = report;
 }
 
 // The caller calls as soon as the listener takes calls.
@@ -203,7 +292,13 @@ DoorCaller::~DoorCaller() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  for (int fd : {toDoor_, fromDoor_ == toDoor_ ? -1 : fromDoor_, boardEnd_, errors_}) {
+  if (connection_ == DoorConnection::kWindowsBoard && !exitStatus_ && pid_ > 0) {
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    exitStatus_ = 128 + SIGKILL;
+  }
+  for (int fd :
+       {toDoor_, fromDoor_ == toDoor_ ? -1 : fromDoor_, boardEnd_, errors_, boardOutput_}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -373,6 +468,16 @@ void DoorCaller::Answer(unsigned char verb, unsigned char option) {
 
 void DoorCaller::Reap() {
   if (exitStatus_) return;
+  // The door is the board's child, not this process's: its status is in
+  // the board's report.
+  if (connection_ == DoorConnection::kWindowsBoard) {
+    ReadBoardOutput(milliseconds::zero());
+    if (boardReport_) {
+      waitpid(pid_, nullptr, 0);
+      exitStatus_ = boardReport_->status;
+    }
+    return;
+  }
   int status = 0;
   if (wait4(pid_, &status, WNOHANG, &usage_) != pid_) return;
   exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -32,6 +32,19 @@ enum class DoorConnection {
   // A listener on a loopback port (socat standing in for the board) that
   // the caller calls, as with telnet; `entry` starts it.
   kLoopbackListener,
+  // The stand-in Windows board (windows_board.cpp) under wine: the caller
+  // calls it on loopback, and it hands the socket down in the DOOR32.SYS
+  // it writes (comm type 2), starting the Windows program in the node's
+  // folder; `windowsBoard` is the board, `program` the door.
+  kWindowsBoard,
+};
+
+// What the stand-in Windows board says once the door has ended.
+struct WindowsBoardReport {
+  int status = -1;            // the door's exit status
+  long long peakBytes = -1;   // its peak working set, sampled while it ran
+  bool socketUsable = false;  // the board's socket, after the door
+  std::string mode;           // "blocking", "non-blocking" or "unknown" (input waiting, or none)
 };
 
 struct DoorRun {
@@ -57,6 +70,12 @@ struct DoorRun {
   std::vector<std::string> entry;
   // Where the board starts the door; empty: the node's folder.
   std::string startDirectory;
+  // kWindowsBoard: the board's program, its options (--comm=N,
+  // --handle=KIND) and the wine prefix it runs in. The board writes the
+  // drop file itself (door32.sys is written only for a dropFileText).
+  std::string windowsBoard;
+  std::vector<std::string> boardOptions;
+  std::string winePrefix;
   // Input flags the board leaves set on its pseudo-terminal on top of its
   // line mode (kBoardPty).
   tcflag_t ptyInputFlags = 0;
@@ -114,6 +133,8 @@ class DoorCaller {
   // On the board's pseudo-terminal: whether its settings are as the board
   // set them before the door started.
   bool PtySettingsAsBefore() const;
+  // kWindowsBoard: what the board said after the door; nullopt before.
+  const std::optional<WindowsBoardReport>& BoardReport() const { return boardReport_; }
 
  private:
   void Pump(std::chrono::milliseconds timeout);
@@ -121,6 +142,10 @@ class DoorCaller {
   void Answer(unsigned char verb, unsigned char option);
   void Reap();
   void ConnectToListener(int port);
+  void CallTheWindowsBoard();
+  // Reads the board's lines, waiting at most `timeout`, and takes its
+  // report once it is there.
+  void ReadBoardOutput(std::chrono::milliseconds timeout);
   bool ThroughBoard() const {
     return connection_ == DoorConnection::kBoardPty || connection_ == DoorConnection::kBoardSocket;
   }
@@ -136,6 +161,9 @@ class DoorCaller {
   int fromDoor_ = -1;
   int boardEnd_ = -1;
   int errors_ = -1;
+  int boardOutput_ = -1;  // kWindowsBoard: the board's standard output
+  std::string boardText_;
+  std::optional<WindowsBoardReport> boardReport_;
   std::string errorText_;
   std::string received_;
   std::string commands_;

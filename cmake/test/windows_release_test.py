@@ -14,7 +14,8 @@ import tempfile
 import time
 import zipfile
 
-SYSTEM_DLLS = {"KERNEL32.dll", "msvcrt.dll", "ADVAPI32.dll"}
+# WS2_32.dll is Windows Sockets, for a door's caller on a socket.
+SYSTEM_DLLS = {"KERNEL32.dll", "msvcrt.dll", "ADVAPI32.dll", "WS2_32.dll"}
 HARDENING = {"HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"}
 PROGRAMS = ["appgen/appgen.exe", "litview/litview.exe"]
 failures = []

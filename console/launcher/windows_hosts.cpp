@@ -1,13 +1,18 @@
+#include "door_options.h"
 #include "system_hosts.h"
+#include "windows_door_run.h"
 #include "windows_run.h"
 
 namespace console {
 
-// The console is the one host on Windows so far; the output profile's
-// options are for terminals and change nothing on it.
+// The output profile's options are for terminals and change nothing on
+// the console; a door's caller gets the door's own profile.
 RunEnding RunOnSystemHost(const ProgramOptions& options, BreakBehaviour breakBehaviour,
                           const std::function<void(Console&)>& body) {
-  if (!options.doorFile.empty()) return {kUsageStatus, 0, "--door is not available on Windows"};
+  if (!options.doorFile.empty()) {
+    return RunWindowsDoor(options.doorFile, DoorTelnetOf(options.telnet), IdleLimitOf(options),
+                          breakBehaviour, body);
+  }
   return RunWindowsConsole(breakBehaviour, body);
 }
 

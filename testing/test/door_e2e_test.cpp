@@ -18,6 +18,7 @@
 
 #include "cp437.h"
 #include "door_caller.h"
+#include "door_play.h"
 #include "renderer.h"
 #include "screen_reading.h"
 #include "virtual_run.h"
@@ -26,40 +27,28 @@ namespace {
 
 using console::KeyPress;
 using console::Screen;
+using testing_support::CourierRun;
 using testing_support::DoorCaller;
 using testing_support::DoorConnection;
 using testing_support::DoorRun;
+using testing_support::DoorSys;
+using testing_support::kByteFF;
+using testing_support::kCrNul;
 using testing_support::Key;
+using testing_support::kTimeUpRow;
+using testing_support::LastRow;
+using testing_support::LitviewRun;
+using testing_support::PlayTheCaller;
 using testing_support::Program;
+using testing_support::SameCells;
 using testing_support::ScriptedDevice;
+using testing_support::SeeEachPicture;
+using testing_support::ShowsOnBbsTerminal;
 using testing_support::Step;
+using testing_support::TempFolder;
 using testing_support::Text;
 using testing_support::VirtualScreen;
 using namespace std::chrono_literals;
-
-const std::string kCrNul("\r\0", 2);
-const std::string kByteFF(1, '\xff');
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "door-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string Path() const { return path_.string(); }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(path_ / name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-  bool Has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // How the door is connected and what it is told of telnet: the caller's own
 // connection handed down, with and without the door's offers; standard I/O
@@ -120,83 +109,6 @@ const Program kAppgen{QOR_APPGEN_BINARY, console::BreakBehaviour::kEndAtNextKey,
 const Program kLitview{QOR_LITVIEW_BINARY, console::BreakBehaviour::kCaretAtNextOperation,
                        testing_support::LitviewBody};
 
-// What the caller sees in a cell is `want`: on a code page 437 ANSI
-// terminal a control code shows as its look-alike and a bright foreground
-// as bold with the colour's low half; a blank shows only its background,
-// a steady full block only its foreground.
-bool ShowsOnBbsTerminal(const testing_support::ShownCell& shown, const console::Cell& want) {
-  std::uint8_t glyph = console::Cp437LookAlike(want.glyph);
-  bool steadyBlock = glyph == 0xDB && !want.colour.blink;
-  if (!steadyBlock && shown.background != want.colour.background) return false;
-  if (console::ShowsBlank(glyph)) return shown.glyph == " ";
-  int foreground = want.colour.foreground;
-  return shown.glyph == console::Cp437Utf8(glyph) && shown.foreground == (foreground & 7) &&
-         shown.bold == (foreground >= 8) && shown.blink == want.colour.blink;
-}
-
-// Every cell as the caller sees it, and a shown cursor where the program's
-// is (a hidden one cannot be seen).
-::testing::AssertionResult SameCells(const DoorCaller& caller, const Screen& expected) {
-  ::testing::AssertionResult same =
-      testing_support::SameRows(caller, expected, [&](int row, int column) {
-        return ShowsOnBbsTerminal(caller.CellAt(row, column), expected.At(row, column));
-      });
-  if (!same) return same;
-  return testing_support::SameCursor(caller, expected);
-}
-
-// The caller's row 25, as text.
-std::string LastRow(const DoorCaller& caller) {
-  std::string text = caller.ScreenText();
-  std::size_t start = text.rfind('\n', text.size() - 2) + 1;
-  return text.substr(start, text.size() - 1 - start);
-}
-
-const std::string kTimeUpRow = "Your time on the board is up." + std::string(51, ' ');
-
-// Types each step once the caller sees the picture the program shows while
-// waiting for it, then checks the last picture; false at the first picture
-// that did not come.
-bool SeeEachPicture(DoorCaller& caller, const Program& program, const std::vector<Step>& steps,
-                    const std::string& folder) {
-  for (std::size_t count = 0; count <= steps.size(); ++count) {
-    Screen expected = VirtualScreen(program, steps, count, folder);
-    bool shown = caller.WaitUntil([&] { return bool(SameCells(caller, expected)); });
-    EXPECT_TRUE(shown) << "before step " << count << "\n" << SameCells(caller, expected).message();
-    if (!shown) return false;
-    if (count < steps.size()) caller.Type(steps[count].bytes);
-  }
-  return true;
-}
-
-// As SeeEachPicture; returns the exit status.
-std::optional<int> PlayTheCaller(DoorCaller& caller, const Program& program,
-                                 const std::vector<Step>& steps, const std::string& folder) {
-  if (!SeeEachPicture(caller, program, steps, folder)) return std::nullopt;
-  return caller.WaitExit();
-}
-
-// A whole Courier application: the start key, Down and Enter in the menu,
-// eight answers with Enter as each client sends it (CR NUL, CR LF, a lone
-// CR), code page 437 letters and a 0xFF typed as telnet doubles it, the
-// page keys and the five closing keys.
-std::vector<Step> CourierRun() {
-  std::vector<Step> steps = {
-      Key(' '), {"\x1b[B", {testing_support::kDown}}, {kCrNul, {testing_support::kEnter}}};
-  const std::string answers[] = {"Smith, John",  "Caf\x82", "a2", "a3",
-                                 kByteFF + "b4", "b5",      "b6", "b7"};
-  const std::string enters[] = {kCrNul, "\r\n", "\r"};
-  for (int n = 0; n < 8; ++n) {
-    if (n == 4) steps.push_back(Key(' '));
-    Step step = Text(answers[n], enters[n % 3]);
-    // What the caller's client sends for a typed 0xFF.
-    if (answers[n].starts_with(kByteFF)) step.bytes.insert(0, kByteFF);
-    steps.push_back(step);
-  }
-  for (char key : std::string("12345")) steps.push_back(Key(key));
-  return steps;
-}
-
 class DoorE2e : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(DoorE2e, AppgenWholeRunAsTheCallerSeesItAndTheFormByteForByte) {
@@ -222,14 +134,7 @@ TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
   TempFolder node;
   DoorRun run = RunOf(kLitview.binary, node, GetParam());
   DoorCaller caller(run);
-  std::vector<Step> steps = {
-      {"5" + kCrNul, {testing_support::Char('5'), testing_support::kEnter}},
-      {"\x1b[A", {testing_support::kUp}},
-      Key('x'),
-      {"7\r\n", {testing_support::Char('7'), testing_support::kEnter}},
-      Key('x'),
-  };
-  EXPECT_EQ(PlayTheCaller(caller, kLitview, steps, node.Path()), 0);
+  EXPECT_EQ(PlayTheCaller(caller, kLitview, LitviewRun(), node.Path()), 0);
   ExpectTelnetAsTheModeSays(caller, GetParam());
   if (GetParam().connection == DoorConnection::kBoardPty) {
     EXPECT_TRUE(caller.PtySettingsAsBefore());
@@ -531,22 +436,6 @@ std::vector<std::string> EntryArguments(const std::string& entry) {
     }
   }
   throw std::runtime_error("no args list in the entry");
-}
-
-// A DOOR.SYS of 52 lines for a caller with `minutes` left, in ANSI.
-std::string DoorSys(long minutes) {
-  std::string text = "COM0:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\nAnn Caller\r\n";
-  for (int line = 11; line <= 52; ++line) {
-    if (line == 19) {
-      text += std::to_string(minutes);
-    } else if (line == 20) {
-      text += "GR";
-    } else {
-      text += "0";
-    }
-    text += "\r\n";
-  }
-  return text;
 }
 
 constexpr const char* kInstalledAppgen = "/usr/local/bin/appgen";

@@ -34,6 +34,7 @@
 #include "screen_reading.h"
 #include "temp_directory.h"
 #include "virtual_run.h"
+#include "windows_build.h"
 
 namespace {
 
@@ -52,17 +53,9 @@ using namespace std::chrono_literals;
 // under one.
 constexpr auto kPictureTimeout = 15s;
 
-// The Windows build's program, or "" when there is none.
-std::string WindowsProgram(const char* relativePath) {
-  const char* folder = std::getenv("QOR_WINDOWS_BUILD");
-  fs::path path = fs::path(folder ? folder : QOR_WINDOWS_BUILD_DIR) / relativePath;
-  return fs::exists(path) ? path.string() : std::string();
-}
-
-const Program kAppgen{"appgen/appgen.exe", console::BreakBehaviour::kEndAtNextKey,
-                      testing_support::AppgenBody};
-const Program kLitview{"litview/litview.exe", console::BreakBehaviour::kCaretAtNextOperation,
-                       testing_support::LitviewBody};
+using testing_support::WindowsProgram;
+const Program& kAppgen = testing_support::kWindowsAppgen;
+const Program& kLitview = testing_support::kWindowsLitview;
 
 PtyOptions UnderWine(const std::string& program, const fs::path& folder) {
   PtyOptions options;
@@ -263,7 +256,9 @@ TEST_F(WineE2e, WithoutAConsoleOrAsADoorItSaysSoInOneLine) {
   };
   const Case cases[] = {
       {"no console", {}, false, "appgen: needs a console, but standard input is not a console", 1},
-      {"--door", {"--door", "DOOR32.SYS"}, true, "appgen: --door is not available on Windows", 2},
+      // Wine's words for a missing file.
+      {"--door without its drop file", {"--door", "DOOR32.SYS"}, true,
+       "appgen: DOOR32.SYS: cannot be read: File not found", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

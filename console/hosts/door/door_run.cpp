@@ -6,22 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <exception>
+#include <memory>
 #include <optional>
 
 #include "door_device.h"
+#include "door_start.h"
 #include "drop_file.h"
 
 namespace console {
 namespace {
-
-constexpr int kCannotServeStatus = 2;
-constexpr std::string_view kNeedsAnsiLine = "Sorry, this door needs an ANSI terminal.";
-// More than any board gives; keeps the arithmetic on the limit in range.
-constexpr long long kMostMinutes = 100LL * 366 * 24 * 60;
 
 struct LinkOpening {
   std::optional<DoorLink> link;
@@ -45,18 +40,6 @@ std::string SocketFault(int fd) {
     return descriptor + " is a socket with no caller connected";
   }
   return "";
-}
-
-TelnetUse TelnetOn(bool socket, DoorTelnet telnet) {
-  switch (telnet) {
-    case DoorTelnet::kOn:
-      return TelnetUse::kFull;
-    case DoorTelnet::kOff:
-      return TelnetUse::kOff;
-    case DoorTelnet::kAuto:
-      break;
-  }
-  return socket ? TelnetUse::kQuiet : TelnetUse::kOff;
 }
 
 LinkOpening LinkFor(const std::string& name, const DropFile& dropFile, DoorTelnet telnet) {
@@ -87,41 +70,13 @@ void SayBriefly(const DoorLink& link, std::string_view line) {
   sigaction(SIGPIPE, &previous, nullptr);
 }
 
-// The status a break ends each program with, so that a time limit ends it
-// the same way: litview's break status, appgen's normal end.
-int BreakStatus(BreakBehaviour breakBehaviour) {
-  return breakBehaviour == BreakBehaviour::kCaretAtNextOperation ? Console::kBreakExitStatus : 0;
-}
-
-DoorLimits LimitsFor(const DropFile& dropFile, std::chrono::minutes idleLimit) {
-  DoorLimits limits;
-  limits.time = std::chrono::minutes(std::min(dropFile.minutesLeft, kMostMinutes));
-  limits.idle = idleLimit;
-  return limits;
-}
-
-RunEnding Refusal(const std::string& fault) { return {kCannotServeStatus, 0, fault}; }
-
 // The final picture is shown on every path the body can take.
 RunEnding RunOnLink(const DoorLink& link, const DoorLimits& limits, BreakBehaviour breakBehaviour,
                     const std::function<void(Console&)>& body) {
-  RunEnding outcome;
-  try {
-    DoorDevice device(link, limits, BreakStatus(breakBehaviour));
-    Console console(device, breakBehaviour);
-    try {
-      body(console);
-    } catch (const ProgramEnd& end) {
-      outcome.status = end.ExitStatus();
-    }
-    console.Finish();
-    device.Close();
-    outcome.endSignal = device.EndSignal();
-  } catch (const std::exception& error) {
-    outcome.status = 1;
-    outcome.failure = error.what();
-  }
-  return outcome;
+  auto open = [&] {
+    return std::make_unique<DoorDevice>(link, limits, BreakStatus(breakBehaviour));
+  };
+  return RunOnSession(open, breakBehaviour, body);
 }
 
 }  // namespace

@@ -5,23 +5,10 @@
 #include <string>
 
 #include "console.h"
+#include "door_start.h"
 #include "run_ending.h"
 
 namespace console {
-
-// Who speaks telnet with the caller.
-enum class DoorTelnet {
-  // Standard I/O is raw bytes: the board speaks telnet with the caller
-  // itself. A socket handed down is the caller's own telnet connection,
-  // already in character mode: commands are consumed and answered and 0xFF
-  // escaped, but the door offers nothing of its own.
-  kAuto,
-  // Full telnet, the door's offers of character mode included: a door
-  // started straight on the caller's connection (socat, inetd).
-  kOn,
-  // Raw bytes on a socket too: a bridge to a board's own socket server.
-  kOff,
-};
 
 // Reads the drop file, checks the connection it names (the inherited
 // socket must be an open, connected stream socket; standard input and

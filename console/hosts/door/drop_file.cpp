@@ -1,15 +1,9 @@
 #include "drop_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace console {
@@ -17,7 +11,6 @@ namespace {
 
 // The longest format has 52 lines; anything much larger is not a drop file.
 constexpr std::size_t kMostLines = 52;
-constexpr off_t kLargestFile = 64 * 1024;
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -98,53 +91,6 @@ class LineReader {
   const std::vector<std::string_view>& lines_;
   std::string error_;
 };
-
-DropFileRead Failure(std::string error) { return {std::nullopt, std::move(error)}; }
-
-std::string WithLastComponent(const std::string& path, int (*convert)(int)) {
-  std::size_t start = path.rfind('/') + 1;  // npos + 1 is 0
-  std::string changed = path;
-  for (std::size_t i = start; i < changed.size(); ++i) {
-    changed[i] = static_cast<char>(convert(static_cast<unsigned char>(changed[i])));
-  }
-  return changed;
-}
-
-// The descriptor of the first name that exists, or -1 with errno from the
-// name as given.
-int OpenEitherCase(const std::string& path) {
-  // Non-blocking: a FIFO planted at the name must not hold the open up.
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  int fd = open(path.c_str(), kFlags);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  for (int (*convert)(int) : {::tolower, ::toupper}) {
-    std::string other = WithLastComponent(path, convert);
-    if (other == path) continue;
-    int otherFd = open(other.c_str(), kFlags);
-    if (otherFd >= 0 || errno != ENOENT) return otherFd;
-  }
-  errno = ENOENT;
-  return -1;
-}
-
-// The whole file, or a message.
-DropFileRead ReadText(const std::string& path, int fd, std::string& text) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) return Failure(path + ": cannot be read: " + std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) return Failure(path + ": is not a regular file");
-  if (status.st_size > kLargestFile) return Failure(path + ": is too large for a drop file");
-  char chunk[4096];
-  for (;;) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Failure(path + ": cannot be read: " + std::strerror(errno));
-    if (got == 0) return {};
-    text.append(chunk, static_cast<std::size_t>(got));
-    if (text.size() > static_cast<std::size_t>(kLargestFile)) {
-      return Failure(path + ": is too large for a drop file");
-    }
-  }
-}
 
 // DOOR32.SYS: every number is checked, as the format's lines are few and
 // all of them meant.
@@ -266,24 +212,14 @@ DropFileRead ParseDropFile(std::string_view name, std::string_view text) {
   DropFormat format = FormatOf(name, lines);
   const FormatRules& rules = RulesOf(format);
   if (lines.size() < rules.fewestLines) {
-    return Failure(std::string(name) + ": has " + std::to_string(lines.size()) + " lines; a " +
-                   rules.title + " drop file has " + rules.lineCount);
+    return DropFileFailure(std::string(name) + ": has " + std::to_string(lines.size()) +
+                           " lines; a " + rules.title + " drop file has " + rules.lineCount);
   }
   LineReader reader(name, lines);
   DropFile file;
   file.format = format;
-  if (!rules.read(reader, file)) return Failure(reader.error());
+  if (!rules.read(reader, file)) return DropFileFailure(reader.error());
   return {file, ""};
-}
-
-DropFileRead ReadDropFile(const std::string& path) {
-  int fd = OpenEitherCase(path);
-  if (fd < 0) return Failure(path + ": cannot be read: " + std::strerror(errno));
-  std::string text;
-  DropFileRead failure = ReadText(path, fd, text);
-  close(fd);
-  if (!failure.error.empty()) return failure;
-  return ParseDropFile(path, text);
 }
 
 std::string UnsupportedIn(std::string_view name, const DropFile& dropFile) {

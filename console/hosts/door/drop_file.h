@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace console {
 
@@ -40,14 +41,21 @@ struct DropFileRead {
   std::string error;  // empty when dropFile holds the file
 };
 
+// The most a drop file may hold; anything much larger is not one.
+inline constexpr std::size_t kLargestDropFile = 64 * 1024;
+
+inline DropFileRead DropFileFailure(std::string error) { return {std::nullopt, std::move(error)}; }
+
 // Reads `text`; `name` is the file's name, for messages and to tell the
 // format by.
 DropFileRead ParseDropFile(std::string_view name, std::string_view text);
 
-// Reads and parses the file at `path`. Boards on Unix write the name in
-// lower case and older ones in upper case: when `path` does not exist, the
-// other case of its last component is tried. Only a regular file of a
-// sensible size is read, so a FIFO or a device cannot hold the program up.
+// Reads and parses the file at `path` (drop_file_posix.cpp,
+// drop_file_windows.cpp). Boards on Unix write the name in lower case and
+// older ones in upper case: when `path` does not exist, the other case of
+// its last component is tried (Windows' names know no case). Only a
+// regular file of a sensible size is read, so a FIFO or a device cannot
+// hold the program up.
 DropFileRead ReadDropFile(const std::string& path);
 
 // What keeps both programs from serving the caller the file describes (a

@@ -1,7 +1,7 @@
 // The Windows console device against a stand-in console: which rows each
 // frame writes, the cursor, keys and control events into presses and
 // breaks, the console's close, a resize and the too-small notice, and when
-// a wait needs a timeout.
+// a wait needs a timeout; and the time limit a door's sysop has there.
 #include "windows_device.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "console.h"
 #include "renderer.h"
+#include "timed_console_host.h"
 
 namespace console {
 namespace {
@@ -236,6 +237,41 @@ TEST(WindowsConsoleDevice, OnlyABlinkingCellGivesTheWaitATimeout) {
     EXPECT_GT(stand.waits[0]->count(), 0);
     EXPECT_LE(*stand.waits[0], std::chrono::ceil<std::chrono::milliseconds>(Renderer::kBlinkHalfPeriod));
   }
+}
+
+// A door's sysop at the local console: the caller's time bounds every
+// wait, keys go through as ever, and once it has passed the next look for
+// a key ends the program with the status given, keys waiting or not.
+TEST(TimedConsoleHost, TheLimitBoundsEachWaitAndEndsTheNextLookForAKey) {
+  using namespace std::chrono_literals;
+  StandInConsole stand;
+  stand.inputs.push_back({{Down(0x1E, u'a')}, false, {}});
+  TimedConsoleHost timed(stand, 1h, 7);
+  WindowsConsoleDevice device(timed);
+  std::deque<KeyPress> keys;
+  bool breakPressed = false;
+  device.Collect(keys, breakPressed, true);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys.front().character, 'a');
+  EXPECT_THROW(device.Collect(keys, breakPressed, true), std::runtime_error);
+  ASSERT_TRUE(stand.waits.back().has_value()) << "a wait with no end";
+  EXPECT_GT(*stand.waits.back(), 59min);
+  EXPECT_LE(*stand.waits.back(), 1h);
+  EXPECT_FALSE(timed.TimeRanOut());
+
+  StandInConsole ranOut;
+  ranOut.inputs.push_back({{Down(0x1E, u'a')}, false, {}});
+  TimedConsoleHost noTimeLeft(ranOut, 0ms, 7);
+  WindowsConsoleDevice ending(noTimeLeft);
+  keys.clear();
+  try {
+    ending.Collect(keys, breakPressed, false);
+    ADD_FAILURE() << "the run went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.ExitStatus(), 7);
+  }
+  EXPECT_TRUE(noTimeLeft.TimeRanOut());
+  EXPECT_TRUE(keys.empty());
 }
 
 }  // namespace
