@@ -5,6 +5,10 @@ SANITIZE := build/sanitize
 FUZZ     := build/fuzz
 PROGRAMS := build/programs
 DEB_DIR  := build/deb
+DIST_DIR := build/dist
+PACKAGE  := qor-textmode
+VERSION  := $(shell sed -n 's/^project(qor_textmode VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST_TARBALL := $(DIST_DIR)/$(PACKAGE)-$(VERSION).tar.xz
 
 # Debian packages, in lists.
 # BUILD_PACKAGES: what building the two programs needs (`make run`,
@@ -14,9 +18,11 @@ DEB_DIR  := build/deb
 # library's header and link file).
 BUILD_PACKAGES := cmake ninja-build g++ libncurses-dev
 # DEB_PACKAGES: what `make deb` needs beyond the build packages: the
-# tools of a Debian source package (debian/control's Build-Depends are the
-# build packages and debhelper; build-essential is implied by Debian).
-DEB_PACKAGES   := build-essential debhelper dpkg-dev
+# tools of a Debian source package, and the libraries of the build-time
+# tests (debian/control's Build-Depends are the build packages, debhelper
+# and, unless nocheck, those libraries; build-essential is implied).
+DEB_PACKAGES   := build-essential debhelper dpkg-dev git xz-utils \
+                  libgtest-dev libgmock-dev libvterm-dev libpng-dev
 # TEST_PACKAGES: what only the tests, the test tools and the benchmarks need
 # (`make test`, `make bench`, `make screens`), the package check's tools
 # included (devscripts for hardening-check; the check builds the Debian
@@ -43,7 +49,7 @@ DESTDIR  ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb piuparts \
+.PHONY: all deps build-deps test-deps deb-deps build programs run litview install dist deb piuparts \
         test test-release test-sanitize test-fuzz bench screens clean \
         web web-deps web-test-deps test-clang
 
@@ -117,24 +123,34 @@ litview: programs
 install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(PROGRAMS) --prefix "$(PREFIX)"
 
-# The Debian packages, built by dpkg-buildpackage from a copy of the tree
-# in build/deb/qor-textmode/, so that the packages land in build/deb/
-# (dpkg-buildpackage writes them beside the source folder) and nothing is
-# written outside the checkout. In a git checkout the copy holds the files
-# git knows or would add (what .gitignore names, build trees and the page
-# test's node_modules among them, stays out); elsewhere all but those.
-deb: build-deps deb-deps
+# The upstream release: build/dist/qor-textmode-<version>.tar.xz, the
+# committed tree (HEAD; what is not committed is not in it) under
+# qor-textmode-<version>/, every member dated by the commit and owned by
+# root, names in sorted order, xz on one thread: the same commit gives the
+# same bytes. .gitattributes keeps debian/ out (the Debian revision adds it).
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null || { echo "make dist: needs a git checkout with a commit"; exit 1; }
+	@git status --porcelain --untracked-files=no | grep -q . && \
+	  echo "make dist: uncommitted changes are left out of $(DIST_TARBALL)" || true
+	mkdir -p $(DIST_DIR)
+	git archive --format=tar --prefix=$(PACKAGE)-$(VERSION)/ HEAD | xz -T1 -6 -c >$(DIST_TARBALL).part
+	mv $(DIST_TARBALL).part $(DIST_TARBALL)
+
+# The Debian packages of that release: the tarball as
+# build/deb/qor-textmode_<version>.orig.tar.xz, unpacked, with this tree's
+# debian/ (the files git knows or would add) beside it; dpkg-buildpackage
+# makes the source package and the binary ones (with the build-time tests
+# unless DEB_BUILD_OPTIONS=nocheck) in build/deb/, nothing outside it.
+deb: build-deps deb-deps dist
 	rm -rf $(DEB_DIR)
-	mkdir -p $(DEB_DIR)/qor-textmode
-	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
-	  git ls-files -z --cached --others --exclude-standard | \
-	    xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' sh | \
-	    tar --null -T - -c | tar -x -C $(DEB_DIR)/qor-textmode; \
-	else \
-	  tar -c --exclude=./build --exclude=./.git --exclude=node_modules . | tar -x -C $(DEB_DIR)/qor-textmode; \
-	fi
-	cd $(DEB_DIR)/qor-textmode && dpkg-buildpackage -b -us -uc -J$(JOBS)
-	@ls $(DEB_DIR)/*.deb
+	mkdir -p $(DEB_DIR)
+	cp $(DIST_TARBALL) $(DEB_DIR)/$(PACKAGE)_$(VERSION).orig.tar.xz
+	tar -xf $(DEB_DIR)/$(PACKAGE)_$(VERSION).orig.tar.xz -C $(DEB_DIR)
+	git ls-files -z --cached --others --exclude-standard -- debian | \
+	  xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' sh | \
+	  tar --null -T - -c | tar -x -C $(DEB_DIR)/$(PACKAGE)-$(VERSION)
+	cd $(DEB_DIR)/$(PACKAGE)-$(VERSION) && dpkg-buildpackage -us -uc -J$(JOBS)
+	@ls $(DEB_DIR)/*.deb $(DEB_DIR)/*.dsc
 
 # The package installed, upgraded and purged in a fresh Debian 12 system by
 # piuparts (several minutes; needs Debian's mirror).
