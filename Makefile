@@ -7,7 +7,7 @@ PROGRAMS := build/programs
 DEB_DIR  := build/deb
 DIST_DIR := build/dist
 PACKAGE  := qor-textmode
-VERSION  := $(shell sed -n 's/^project(qor_textmode VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION  := $(shell grep -o 'qor_textmode VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
 DIST_TARBALL := $(DIST_DIR)/$(PACKAGE)-$(VERSION).tar.xz
 
 # Debian packages, in lists.
