@@ -49,7 +49,7 @@ DESTDIR  ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps build-deps test-deps deb-deps build programs run litview install dist deb piuparts \
+.PHONY: all deps build-deps test-deps deb-deps build programs run litview install dist deb piuparts ports \
         test test-release test-sanitize test-fuzz bench screens clean \
         web web-deps web-test-deps test-clang
 
@@ -159,6 +159,14 @@ piuparts: deb
 	mirror=$${PIUPARTS_MIRROR:-$$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)}; \
 	piuparts --distribution=bookworm $${mirror:+--mirror="$$mirror"} \
 	  $(DEB_DIR)/qor-textmode_*_$$(dpkg --print-architecture).deb
+
+# The package and the test suite on arm64, i386 and s390x (big-endian):
+# see cmake/debian/ports.sh. It changes the machine (dpkg architectures,
+# cross compilers, qemu-user with binfmt_misc); the s390x root is cached in
+# build/ports/.
+PORTS ?= arm64 i386 s390x
+ports: deb
+	bash cmake/debian/ports.sh $$(ls $(DEB_DIR)/*.dsc) build/ports $(PORTS)
 
 test: deps web web-test-deps test-release test-sanitize test-fuzz test-clang
 
