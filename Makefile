@@ -34,6 +34,10 @@ TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmar
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
 PIUPARTS_PACKAGES := piuparts mmdebstrap
+# AUTOPKGTEST_PACKAGES: `make autopkgtest` (a Debian 12 root from the mirror).
+AUTOPKGTEST_PACKAGES := autopkgtest mmdebstrap
+# The Debian mirror apt uses here, for the roots that mmdebstrap makes.
+MIRROR ?= $(shell sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
 # WEB_PACKAGES: the page (`make web`): Emscripten, whose emcc needs acorn
 # from node-acorn, and the PC ROM font its picture is drawn with (fonts-pc),
 # which python3-fonttools turns into a console font (also for the pixel
@@ -49,7 +53,7 @@ DESTDIR  ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps build-deps test-deps deb-deps build programs run litview install dist deb piuparts ports \
+.PHONY: all deps build-deps test-deps deb-deps build programs run litview install dist deb piuparts ports trixie autopkgtest \
         test test-release test-sanitize test-fuzz bench screens clean \
         web web-deps web-test-deps test-clang
 
@@ -167,6 +171,27 @@ piuparts: deb
 PORTS ?= arm64 i386 s390x
 ports: deb
 	bash cmake/debian/ports.sh $$(ls $(DEB_DIR)/*.dsc) build/ports $(PORTS)
+
+# The package and the whole test suite on Debian 13 with g++ 14 and clang,
+# in a root made by mmdebstrap (cached in build/trixie/): see
+# cmake/debian/trixie.sh.
+trixie: deb
+	$(call install_packages,mmdebstrap)
+	MIRROR="$(MIRROR)" bash cmake/debian/trixie.sh $$(ls $(DEB_DIR)/*.dsc) build/trixie
+
+# The tests of the installed package (debian/tests/) run by autopkgtest in
+# a fresh Debian 12 root each time, unpacked from a tarball that mmdebstrap
+# makes once from the mirror apt uses (cached in build/autopkgtest/).
+AUTOPKGTEST_DIR := build/autopkgtest
+autopkgtest: deb
+	$(call install_packages,$(AUTOPKGTEST_PACKAGES))
+	mkdir -p $(AUTOPKGTEST_DIR)
+	[ -f $(AUTOPKGTEST_DIR)/bookworm.tar ] || { \
+	  mmdebstrap --variant=apt bookworm $(AUTOPKGTEST_DIR)/bookworm.part.tar $(MIRROR) && \
+	  mv $(AUTOPKGTEST_DIR)/bookworm.part.tar $(AUTOPKGTEST_DIR)/bookworm.tar; }
+	rm -rf $(AUTOPKGTEST_DIR)/results
+	autopkgtest --output-dir $(AUTOPKGTEST_DIR)/results $$(ls $(DEB_DIR)/*.changes) -- \
+	  unshare --release bookworm --tarball $(AUTOPKGTEST_DIR)/bookworm.tar
 
 test: deps web web-test-deps test-release test-sanitize test-fuzz test-clang
 
