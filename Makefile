@@ -15,14 +15,17 @@ DIST_TARBALL := $(DIST_DIR)/$(PACKAGE)-$(VERSION).tar.xz
 # `make litview`, `make install`, `make deb`): the tool chain and every
 # library the programs themselves link. A library added to the programs'
 # link goes here, with its -dev package (libncurses-dev: the terminfo
-# library's header and link file).
-BUILD_PACKAGES := cmake ninja-build g++ libncurses-dev
+# library's header and link file). make is plain cmake's generator, Ninja
+# the presets'.
+BUILD_PACKAGES := cmake ninja-build make g++ libncurses-dev
 # DEB_PACKAGES: what `make deb` needs beyond the build packages: the
-# tools of a Debian source package, and the libraries of the build-time
-# tests (debian/control's Build-Depends are the build packages, debhelper
-# and, unless nocheck, those libraries; build-essential is implied).
+# tools of a Debian source package, and what the build-time tests use
+# (debian/control's Build-Depends are the build packages, debhelper and,
+# unless nocheck, those; build-essential is implied): their libraries, the
+# terminfo entries of ncurses-term, and the PC font that the pixel
+# renderer's tests read, which python3-fonttools converts.
 DEB_PACKAGES   := build-essential debhelper dpkg-dev git xz-utils \
-                  libgtest-dev libgmock-dev libvterm-dev libpng-dev
+                  libgtest-dev libgmock-dev libvterm-dev libpng-dev ncurses-term fonts-pc python3-fonttools
 # TEST_PACKAGES: what only the tests, the test tools and the benchmarks need
 # (`make test`, `make bench`, `make screens`), the package check's tools
 # included (devscripts for hardening-check; the check builds the Debian

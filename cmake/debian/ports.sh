@@ -31,9 +31,9 @@ package=$(sed -n 's/^Source: //p' "$dsc")
 version=$(sed -n 's/^Version: //p' "$dsc")
 upstream=${version%-*}
 # The libraries the programs and the tests link (the C++ runtime too, whose
-# symbols dpkg-shlibdeps reads), and what the tests run.
+# symbols dpkg-shlibdeps reads), and what the tests use.
 libraries="libstdc++6 libncurses-dev libgtest-dev libgmock-dev libvterm-dev libpng-dev"
-test_tools="ansilove ncurses-term"
+test_tools="ansilove ncurses-term fonts-pc python3-fonttools"
 apt_install() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q "$@"; }
 say() { printf '\n=== %s\n' "$*"; }
 
@@ -93,9 +93,7 @@ chroot_port() {
   say "$arch: its libraries do not install beside this machine's; built in a $arch root"
   if [[ ! -e $root/etc/os-release ]]; then
     rm -rf "$root" "$root.part"
-    mmdebstrap --arch="$arch" --variant=apt \
-      --include="$(echo build-essential cmake ninja-build debhelper dpkg-dev $libraries $test_tools | tr ' ' ,)" \
-      bookworm "$root.part" "$mirror"
+    mmdebstrap --arch="$arch" --variant=apt --include=build-essential,ansilove bookworm "$root.part" "$mirror"
     mv "$root.part" "$root"
   fi
   rm -rf "$root/build" "$dir"/*.deb
@@ -105,6 +103,8 @@ chroot_port() {
     cd /build
     dpkg-source -x $(basename "$dsc") src
     cd src
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q .
     DEB_CXXFLAGS_APPEND=-Werror nice -n 10 dpkg-buildpackage -b -us -uc -J$jobs
     ctest --test-dir obj-\$(dpkg-architecture -qDEB_HOST_GNU_TYPE) --output-on-failure --no-tests=error \
       -j $jobs -L '^gallery\$'"

@@ -17,10 +17,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 ((jobs > 8)) && jobs=8
 mirror=${MIRROR:-$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)}
 mirror=${mirror:-http://deb.debian.org/debian}
-# debian/control's Build-Depends and what the test tools and benchmarks use.
-packages="build-essential cmake ninja-build debhelper dpkg-dev libncurses-dev libgtest-dev libgmock-dev
-          libvterm-dev libpng-dev libbenchmark-dev clang ansilove ncurses-term dialog fonts-pc
-          python3-fonttools"
+# Beyond debian/control's Build-Depends (installed from the source
+# package): what the screen pictures, the benchmarks and the clang build use.
+packages="build-essential ansilove libbenchmark-dev dialog clang"
 
 if [[ ! -e $root/etc/os-release ]]; then
   rm -rf "$root" "$root.part"
@@ -36,6 +35,8 @@ dcmd cp "$dsc" "$root/build/"
   echo \"=== \$(. /etc/os-release; echo \$PRETTY_NAME), \$(g++ --version | head -n 1), \$(clang++ --version | head -n 1)\"
   dpkg-source -x $(basename "$dsc") src
   cd src
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q .
   echo '=== the package, with its build-time tests'
   nice -n 10 dpkg-buildpackage -b -us -uc -J$jobs
   for preset in release clang; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The install tree and the Debian packages, made afresh from the source tree
 # in a temporary folder:
-# - the README's by-hand build (plain cmake, none of the environment's
-#   flags, BUILD_TESTING off) installed into a DESTDIR, hardened;
+# - the README's by-hand build (plain cmake with its default generator,
+#   none of the environment's flags, BUILD_TESTING off) installed into a
+#   DESTDIR, hardened;
 # - `make dist`'s upstream tarball, and `make deb`'s 3.0 (quilt) source
 #   package of it and binary packages (with the build-time tests), then the
 #   binary packages built again from the source package alone in another
@@ -87,7 +88,7 @@ debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Versio
 # --- The README's by-hand build and make install's tree ---------------------
 build=$work/build
 step env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS nice -n 10 \
-  cmake -S "$source_dir" -B "$build" -G Ninja -DBUILD_TESTING=OFF
+  cmake -S "$source_dir" -B "$build" -DBUILD_TESTING=OFF
 grep -Eq '^CMAKE_BUILD_TYPE:STRING=(RelWithDebInfo|Release)$' "$build/CMakeCache.txt" ||
   fail "no build type given: $(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
 step nice -n 10 cmake --build "$build" -j "$jobs"
