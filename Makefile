@@ -184,7 +184,8 @@ trixie: deb
 
 # The tests of the installed package (debian/tests/) run by autopkgtest in
 # a fresh Debian 12 root each time, unpacked from a tarball that mmdebstrap
-# makes once from the mirror apt uses (cached in build/autopkgtest/).
+# makes once from the mirror apt uses (cached in build/autopkgtest/; -U
+# brings its package lists up to date). As root.
 AUTOPKGTEST_DIR := build/autopkgtest
 autopkgtest: deb
 	$(call install_packages,$(AUTOPKGTEST_PACKAGES))
@@ -192,9 +193,12 @@ autopkgtest: deb
 	[ -f $(AUTOPKGTEST_DIR)/bookworm.tar ] || { \
 	  mmdebstrap --variant=apt bookworm $(AUTOPKGTEST_DIR)/bookworm.part.tar $(MIRROR) && \
 	  mv $(AUTOPKGTEST_DIR)/bookworm.part.tar $(AUTOPKGTEST_DIR)/bookworm.tar; }
+	# autopkgtest's unshare runner maps root's subordinate ids.
+	grep -q '^root:' /etc/subuid 2>/dev/null || usermod --add-subuids 1000000-1065535 root
+	grep -q '^root:' /etc/subgid 2>/dev/null || usermod --add-subgids 1000000-1065535 root
 	rm -rf $(AUTOPKGTEST_DIR)/results
-	autopkgtest --output-dir $(AUTOPKGTEST_DIR)/results $$(ls $(DEB_DIR)/*.changes) -- \
-	  unshare --release bookworm --tarball $(AUTOPKGTEST_DIR)/bookworm.tar
+	autopkgtest -U --output-dir $(AUTOPKGTEST_DIR)/results $$(ls $(DEB_DIR)/*.changes) -- \
+	  unshare --release bookworm --tarball $(abspath $(AUTOPKGTEST_DIR))/bookworm.tar
 
 test: deps web web-test-deps test-release test-sanitize test-fuzz test-clang
 

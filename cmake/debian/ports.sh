@@ -53,17 +53,23 @@ for arch in "$@"; do
   [[ -e /proc/sys/fs/binfmt_misc/qemu-$cpu ]] || { echo "qemu-$cpu is not registered with binfmt_misc"; exit 1; }
 done
 
-# The packaged programs print their version (under the emulator).
+# The packaged programs print their version (under the emulator), run on
+# this machine or, given a root, in it.
 check_package() {
-  local arch=$1 dir=$2 deb unpacked out name
+  local arch=$1 dir=$2 root=${3:-} deb unpacked out name
   deb=$dir/${package}_${version}_$arch.deb
   [[ -f $deb ]] || { echo "FAIL: no $deb"; return 1; }
   [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]] || { echo "FAIL: $deb is not for $arch"; return 1; }
-  unpacked=$(mktemp -d)
+  unpacked=${root:-$dir}/unpacked
+  rm -rf "$unpacked"
   dpkg-deb -x "$deb" "$unpacked"
   for name in appgen litview; do
-    out=$("$unpacked/usr/bin/$name" --version 2>&1) || true
-    [[ $out == "$name $upstream" ]] || { echo "FAIL: $arch $name --version printed '$out'"; rm -rf "$unpacked"; return 1; }
+    if [[ -n $root ]]; then
+      out=$("$here/in_root.sh" "$root" "/unpacked/usr/bin/$name" --version 2>&1) || true
+    else
+      out=$("$unpacked/usr/bin/$name" --version 2>&1) || true
+    fi
+    [[ $out == "$name $upstream" ]] || { echo "FAIL: $arch $name --version printed '$out'"; return 1; }
   done
   rm -rf "$unpacked"
   echo "$(basename "$deb"): built for $arch, both programs run"
@@ -97,19 +103,16 @@ chroot_port() {
     mv "$root.part" "$root"
   fi
   rm -rf "$root/build" "$dir"/*.deb
-  mkdir -p "$root/build"
-  dcmd cp "$dsc" "$root/build/"
+  dpkg-source -x "$dsc" "$root/build/src"
   "$here/in_root.sh" "$root" sh -ec "
-    cd /build
-    dpkg-source -x $(basename "$dsc") src
-    cd src
+    cd /build/src
     apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q .
+    DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends .
     DEB_CXXFLAGS_APPEND=-Werror nice -n 10 dpkg-buildpackage -b -us -uc -J$jobs
     ctest --test-dir obj-\$(dpkg-architecture -qDEB_HOST_GNU_TYPE) --output-on-failure --no-tests=error \
       -j $jobs -L '^gallery\$'"
   cp "$root/build/"*.deb "$dir/"
-  check_package "$arch" "$dir"
+  check_package "$arch" "$dir" "$root"
 }
 
 for arch in "$@"; do

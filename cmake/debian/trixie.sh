@@ -28,15 +28,12 @@ if [[ ! -e $root/etc/os-release ]]; then
   mv "$root.part" "$root"
 fi
 rm -rf "$root/build"
-mkdir -p "$root/build"
-dcmd cp "$dsc" "$root/build/"
+dpkg-source -x "$dsc" "$root/build/src"
 "$here/in_root.sh" "$root" sh -ec "
-  cd /build
+  cd /build/src
   echo \"=== \$(. /etc/os-release; echo \$PRETTY_NAME), \$(g++ --version | head -n 1), \$(clang++ --version | head -n 1)\"
-  dpkg-source -x $(basename "$dsc") src
-  cd src
   apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q .
+  DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends .
   echo '=== the package, with its build-time tests'
   nice -n 10 dpkg-buildpackage -b -us -uc -J$jobs
   for preset in release clang; do
