@@ -29,11 +29,12 @@ DEB_PACKAGES   := build-essential debhelper dpkg-dev git xz-utils \
 # TEST_PACKAGES: what only the tests, the test tools and the benchmarks need
 # (`make test`, `make bench`, `make screens`), the package check's tools
 # included (devscripts for hardening-check; the check builds the Debian
-# packages too, hence DEB_PACKAGES among them).
+# packages too, hence DEB_PACKAGES among them; socat runs the README's
+# door example).
 TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
                   ncurses-term dialog ansilove libpng-dev \
-                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3-fonttools \
-                  $(DEB_PACKAGES)
+                  lintian devscripts mandoc groff-base file man-db binutils fonts-pc python3 python3-fonttools python3-pil \
+                  socat $(DEB_PACKAGES)
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
 PIUPARTS_PACKAGES := piuparts mmdebstrap
@@ -44,12 +45,19 @@ MIRROR ?= $(shell sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.
 # WEB_PACKAGES: the page (`make web`): Emscripten, whose emcc needs acorn
 # from node-acorn, and the PC ROM font its picture is drawn with (fonts-pc),
 # which python3-fonttools turns into a console font (also for the pixel
-# renderer's tests). The page's test drives the
-# system's chromium; npm (where node came without it) installs
-# playwright-core from web/test/package-lock.json.
+# renderer's tests). The page's tests drive the system's chromium and
+# firefox-esr; npm (where node came without it) installs playwright-core and
+# puppeteer-core from web/test/package-lock.json.
 WEB_PACKAGES   := emscripten node-acorn fonts-pc python3-fonttools
-WEB_TEST_PACKAGES := chromium
+WEB_TEST_PACKAGES := chromium firefox-esr
 WEB      := build/web
+# WINDOWS_PACKAGES: both programs for Windows (`make windows`, `make
+# windows-zip`) and their tests (`make test`): mingw-w64's C++ compiler
+# with the posix thread model, GoogleTest's sources to build for it
+# (googletest), wine (and wine64, which runs the 64-bit programs) for the
+# tests, python3 for the archive.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 python3
+WINDOWS  := build/windows
 
 PREFIX   ?= /usr/local
 DESTDIR  ?=
@@ -57,8 +65,8 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 .PHONY: all deps build-deps test-deps deb-deps build programs run litview install dist deb piuparts ports trixie autopkgtest \
-        test test-release test-sanitize test-fuzz bench screens clean \
-        web web-deps web-test-deps test-clang
+        test test-release test-sanitize test-fuzz fuzz bench screens clean \
+        web web-deps web-test-deps test-clang windows windows-deps windows-zip test-windows
 
 all: build
 
@@ -93,6 +101,9 @@ deb-deps:
 web-deps:
 	$(call install_packages,$(WEB_PACKAGES))
 
+windows-deps:
+	$(call install_packages,$(WINDOWS_PACKAGES))
+
 web-test-deps:
 	$(call install_packages,$(WEB_TEST_PACKAGES))
 	@command -v npm >/dev/null || $(MAKE) --no-print-directory NPM_PACKAGE=npm npm-deb
@@ -109,6 +120,19 @@ web: web-deps
 	@NODE_PATH=/usr/share/nodejs cmake --build --preset web
 	@ls $(WEB)
 
+# Both programs for 64-bit Windows, cross-built with mingw-w64, and the
+# pure tests for Windows beside them: build/windows/appgen/appgen.exe,
+# build/windows/litview/litview.exe.
+windows: build-deps windows-deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+	@ls $(WINDOWS)/appgen/appgen.exe $(WINDOWS)/litview/litview.exe
+
+# The release archive: build/windows/qor-textmode-<version>-win64.zip.
+windows-zip: windows
+	@cmake --build --preset windows --target windows-zip
+	@ls $(WINDOWS)/*-win64.zip
+
 # The whole tree, tests included (the release preset).
 build: deps
 	@cmake --preset release >/dev/null
@@ -119,11 +143,14 @@ programs: build-deps
 	@cmake --preset programs >/dev/null
 	@cmake --build --preset programs
 
+# The program's own exit status (litview's 255 after a break, appgen's 1
+# after a file error it has shown) is its answer, not a failure of make's;
+# a failed build still stops make before this.
 run: programs
-	@$(PROGRAMS)/appgen/appgen
+	@$(PROGRAMS)/appgen/appgen || true
 
 litview: programs
-	@$(PROGRAMS)/litview/litview
+	@$(PROGRAMS)/litview/litview || true
 
 # PREFIX (default /usr/local) and DESTDIR as usual: `make install
 # PREFIX=/usr DESTDIR=/tmp/stage` stages a tree without touching the system.
@@ -200,7 +227,15 @@ autopkgtest: deb
 	autopkgtest -U --output-dir $(AUTOPKGTEST_DIR)/results $$(ls $(DEB_DIR)/*.changes) -- \
 	  unshare --release bookworm --tarball $(abspath $(AUTOPKGTEST_DIR))/bookworm.tar
 
-test: deps web web-test-deps test-release test-sanitize test-fuzz test-clang
+# test-windows comes before test-release, whose wine tests run the Windows
+# programs it built.
+test: deps web web-test-deps test-windows test-release test-sanitize test-fuzz test-clang
+# The page and its browser are there: the page test must run, not skip.
+test: export QOR_WEB_REQUIRED = 1
+
+# The Windows build's pure tests, under wine (a prefix in build/windows).
+test-windows: windows
+	cd $(WINDOWS) && $(CTEST)
 
 test-release:
 	cmake --preset release
@@ -210,7 +245,7 @@ test-release:
 test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize
-	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE web
+	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -LE 'web|wine'
 
 # The fuzz targets run for a short while each; their build holds only them.
 test-fuzz:
@@ -218,14 +253,29 @@ test-fuzz:
 	cmake --build --preset fuzz --target fuzz_targets
 	cd $(FUZZ) && $(CTEST) -L fuzz
 
+# Every fuzz target at once for FUZZ_SECONDS on FUZZ_JOBS cores (all of
+# them), then a table of each one's executions, rate and coverage. Not part
+# of `make test`, whose test-fuzz runs each target briefly.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= $(JOBS)
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target fuzz_targets
+	bash cmake/run_fuzzers.sh $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 # The whole tree built with clang as well, so that it stays buildable by
 # the page's compiler (built, not run: the release run covers the tests).
 test-clang:
 	cmake --preset clang
 	cmake --build --preset clang
 
-bench: build
-	@for b in console_bench appgen_bench ncurses_compare door_crowd_bench; do $(RELEASE)/bench/$$b || exit 1; done
+# Every benchmark, ending with one table of our figures against their
+# anchors; the benchmarks' own tables go to $(BENCH_RAW). The packaged
+# (shared-linked) programs are measured beside the release build's; the
+# page when `make web` has built it.
+BENCH_RAW := $(RELEASE)/bench/raw-tables.txt
+bench: build programs
+	@python3 bench/run_benchmarks.py $(RELEASE) $(BENCH_RAW) $(abspath $(PROGRAMS)) $(WEB)
 
 screens: build
 	cmake --build --preset release --target screens

@@ -1,11 +1,5 @@
 #include "form_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <span>
 #include <string>
 #include <utility>
@@ -13,114 +7,68 @@
 namespace appgen {
 namespace {
 
-struct ErrorMapping {
-  int errnoValue;
+struct Win32ErrorMapping {
+  std::uint32_t win32Error;
   int errorNumber;
 };
 
-constexpr int kAccessDenied = 75;
-constexpr int kOtherDeviceFailure = 57;
-constexpr ErrorMapping kErrorNumbers[] = {
-    {EACCES, 75}, {EPERM, 75},  {EISDIR, 75}, {EROFS, 70},  {ENXIO, 71},
-    {ENODEV, 71}, {EMFILE, 67}, {ENFILE, 67}, {ENOENT, 76}, {ENOTDIR, 76},
-    {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},  {EIO, 72},
+// Win32's error codes, as winerror.h numbers them.
+namespace win32 {
+constexpr std::uint32_t kFileNotFound = 2;
+constexpr std::uint32_t kPathNotFound = 3;
+constexpr std::uint32_t kTooManyOpenFiles = 4;
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kWriteProtect = 19;
+constexpr std::uint32_t kNotReady = 21;
+constexpr std::uint32_t kCrc = 23;
+constexpr std::uint32_t kWriteFault = 29;
+constexpr std::uint32_t kReadFault = 30;
+constexpr std::uint32_t kSharingViolation = 32;
+constexpr std::uint32_t kLockViolation = 33;
+constexpr std::uint32_t kHandleDiskFull = 39;
+constexpr std::uint32_t kDiskFull = 112;
+constexpr std::uint32_t kFileTooLarge = 223;
+constexpr std::uint32_t kIoDevice = 1117;
+constexpr std::uint32_t kDiskQuotaExceeded = 1295;
+}  // namespace win32
+
+constexpr Win32ErrorMapping kWin32ErrorNumbers[] = {
+    {win32::kAccessDenied, 75},      {win32::kSharingViolation, 75}, {win32::kLockViolation, 75},
+    {win32::kWriteProtect, 70},      {win32::kNotReady, 71},         {win32::kTooManyOpenFiles, 67},
+    {win32::kPathNotFound, 76},      {win32::kFileNotFound, 76},     {win32::kDiskFull, 61},
+    {win32::kHandleDiskFull, 61},    {win32::kFileTooLarge, 61},     {win32::kDiskQuotaExceeded, 61},
+    {win32::kCrc, 72},               {win32::kWriteFault, 72},       {win32::kReadFault, 72},
+    {win32::kIoDevice, 72},
 };
+constexpr int kOtherDeviceFailure = 57;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kTitleLine =
     "                       .\xF9\xF8"
     "QoR aPPLiCaTioN\xF8\xF9.";
-FormFileError ErrorFromErrno(int step) { return FormFileError(ErrorNumberFor(errno), step); }
-
-// Whatever stands at the name and is not a regular file (a symbolic link,
-// FIFO, socket, device or directory) is access denied, whichever errno the
-// open gave for it (ELOOP, ENXIO, EISDIR ...).
-int OpenErrorNumber(const std::filesystem::path& path, int errnoValue) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return kAccessDenied;
-  return ErrorNumberFor(errnoValue);
-}
-
-// False when another run holds the form. An open-file-description lock (or
-// flock on a kernel without those) belongs to this open of the file and
-// goes with its close. A file system without locks leaves the form
-// unlocked, as it was before locks.
-bool LockExclusively(int descriptor) {
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  if (::fcntl(descriptor, F_OFD_SETLK, &whole) == 0) return true;
-  if (errno == EAGAIN || errno == EACCES) return false;
-  if (errno == EINVAL) {
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EWOULDBLOCK) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
-int ErrorNumberFor(int errnoValue) {
-  for (const ErrorMapping& mapping : kErrorNumbers)
-    if (mapping.errnoValue == errnoValue) return mapping.errorNumber;
+int ErrorNumberForWin32(std::uint32_t win32Error) {
+  for (const Win32ErrorMapping& mapping : kWin32ErrorNumbers)
+    if (mapping.win32Error == win32Error) return mapping.errorNumber;
   return kOtherDeviceFailure;
 }
 
 std::string_view FormFileName(Kind kind) { return KindRowOf(kind).formFileName; }
 
-FormFile::FormFile(FormFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+FormFile::FormFile(FormFile&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
 
 FormFile& FormFile::operator=(FormFile&& other) noexcept {
   if (this != &other) {
-    if (IsOpen()) ::close(descriptor_);
-    descriptor_ = std::exchange(other.descriptor_, -1);
+    if (IsOpen()) Release(handle_);
+    handle_ = std::exchange(other.handle_, kNoFile);
   }
   return *this;
 }
 
 FormFile::~FormFile() {
-  if (IsOpen()) ::close(descriptor_);
-}
-
-void FormFile::Write(std::string_view bytes, int step) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw ErrorFromErrno(step);
-    // A write that takes nothing would loop for ever; the device is full.
-    if (written == 0) throw FormFileError(ErrorNumberFor(ENOSPC), step);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-// The descriptor is released even when close reports an error (retrying
-// could close a descriptor that another open has reused).
-void FormFile::Close() {
-  if (!IsOpen()) return;
-  int result = ::close(std::exchange(descriptor_, -1));
-  if (result != 0 && errno != EINTR) throw ErrorFromErrno(form_step::kClose);
-}
-
-FormFile OpenFormFile(const std::filesystem::path& path) {
-  constexpr int kStep = form_step::kCreate;
-  // Not through a symbolic link, and without waiting for a FIFO's reader
-  // or a device; not emptied yet (no O_TRUNC): it may be someone else's.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int descriptor = -1;
-  do {
-    descriptor = ::open(path.c_str(), kFlags, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) throw FormFileError(OpenErrorNumber(path, errno), kStep);
-  FormFile file(descriptor);
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) throw ErrorFromErrno(kStep);
-  if (!S_ISREG(status.st_mode)) throw FormFileError(kAccessDenied, kStep);
-  if (!LockExclusively(descriptor)) throw FormFileError(kAccessDenied, kStep);
-  if (::ftruncate(descriptor, 0) != 0) throw ErrorFromErrno(kStep);
-  int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    throw ErrorFromErrno(kStep);
-  return file;
+  if (IsOpen()) Release(handle_);
 }
 
 FormFile CreateFormFile(Kind kind, const std::filesystem::path& directory) {

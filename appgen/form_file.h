@@ -1,6 +1,7 @@
 #pragma once
 // The application form file: created or emptied when the kind is chosen,
 // written piece by piece after the last answer, closed at the program's end.
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -33,30 +34,42 @@ class FormFileError : public std::exception {
   int step_;
 };
 
-// The program's error number for an errno value.
+// The program's error number for an errno value (POSIX builds).
 int ErrorNumberFor(int errnoValue);
+// The program's error number for a Win32 error code (GetLastError()).
+int ErrorNumberForWin32(std::uint32_t win32Error);
 
 std::string_view FormFileName(Kind kind);
 
 // Owns the open form; the destructor closes it quietly (break and error
-// paths), Close() closes it and reports a failure.
+// paths), Close() closes it and reports a failure. The opening, writing
+// and closing are each system's own (form_file_posix.cpp,
+// form_file_windows.cpp); what is written is the same everywhere.
 class FormFile {
  public:
+  // A file descriptor, or a Windows HANDLE's value.
+  using Handle = std::intptr_t;
+  // No file: -1 is neither a descriptor nor a file's HANDLE.
+  static constexpr Handle kNoFile = -1;
+
   FormFile() = default;
-  explicit FormFile(int descriptor) : descriptor_(descriptor) {}
+  explicit FormFile(Handle handle) : handle_(handle) {}
   FormFile(FormFile&& other) noexcept;
   FormFile& operator=(FormFile&& other) noexcept;
   FormFile(const FormFile&) = delete;
   FormFile& operator=(const FormFile&) = delete;
   ~FormFile();
 
-  bool IsOpen() const { return descriptor_ >= 0; }
+  bool IsOpen() const { return handle_ != kNoFile; }
   // Writes all of `bytes`; throws FormFileError with `step` on failure.
   void Write(std::string_view bytes, int step);
   void Close();
 
  private:
-  int descriptor_ = -1;
+  // Closes `handle`, ignoring a failure.
+  static void Release(Handle handle);
+
+  Handle handle_ = kNoFile;
 };
 
 // Opens the form at `path` for writing, creating it (mode 0666 under the
@@ -65,6 +78,9 @@ class FormFile {
 // a link, FIFO, socket, device or directory at the name, or a form that
 // another run holds, is error 75 at step kCreate and is left as it was.
 // A hard link is a name of a regular file like any other and is written.
+// On Windows the same holds in its terms: a symbolic link or junction at
+// the name, anything but a file on a disk, a read-only file and a form
+// that another run holds (no sharing for writing) are error 75.
 FormFile OpenFormFile(const std::filesystem::path& path);
 // Opens the kind's form in `directory` (empty: the current directory).
 FormFile CreateFormFile(Kind kind, const std::filesystem::path& directory = {});

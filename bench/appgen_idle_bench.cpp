@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -23,8 +22,7 @@ std::string AppgenBinary() {
 
 testing_support::PtyOptions Options() {
   testing_support::PtyOptions options;
-  options.argv = {AppgenBinary()};
-  options.workingDirectory = std::filesystem::temp_directory_path().string();
+  options.argv = {AppgenBinary()};  // in a scratch folder of its own
   return options;
 }
 
@@ -58,7 +56,7 @@ void IdleMenuFiveSeconds(benchmark::State& state) {
     }
     try {
       double before = bench::ProcessorMilliseconds(program.ProcessId());
-      std::this_thread::sleep_for(5s);
+      std::this_thread::sleep_for(bench::Wait(5s));
       processor = bench::ProcessorMilliseconds(program.ProcessId()) - before;
     } catch (const std::exception& error) {
       state.SkipWithError(error.what());

@@ -3,6 +3,9 @@
 // form is right, each door's peak memory (VmHWM) and processor time for
 // the whole run (wait4), and the processor time the crowd uses over ten seconds
 // while every door waits at an answer field (/proc, in clock ticks).
+//
+// usage: door_crowd_bench [DOORS [FIGURES]]: DOORS at once (200), and the
+// figures also written to the file FIGURES, one `name value` a line.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "console.h"
 #include "door_caller.h"
 #include "scripted_device.h"
+#include "spawned_program.h"
 
 namespace {
 
@@ -148,7 +152,7 @@ Figures Crowd(const std::string& binary, int doors, const std::filesystem::path&
   Figures figures;
   long before = 0, after = 0;
   for (auto& caller : callers) before += ProcessorTicks(caller->Pid());
-  std::this_thread::sleep_for(10s);
+  std::this_thread::sleep_for(bench::Wait(10s));
   for (auto& caller : callers) after += ProcessorTicks(caller->Pid());
   figures.idleTicks = after - before;
   // Up to the last key, whose press ends the run: the peak is read while
@@ -187,6 +191,24 @@ void Print(const char* title, int doors, const Figures& figures) {
               figures.idleTicks);
 }
 
+double MedianOf(const std::vector<long>& values) {
+  std::vector<double> all(values.begin(), values.end());
+  return bench::Median(all);
+}
+
+void WriteFigures(const std::string& path, int doors, const Figures& alone, const Figures& crowd) {
+  std::ofstream out(path);
+  out << "doors " << doors << "\n"
+      << "forms_right " << crowd.formsRight << "\n"
+      << "alone_forms_right " << alone.formsRight << "\n"
+      << "alone_peak_kB " << MedianOf(alone.peakKilobytes) << "\n"
+      << "crowd_peak_kB " << MedianOf(crowd.peakKilobytes) << "\n"
+      << "alone_processor_ms " << bench::Median(alone.processorMilliseconds) << "\n"
+      << "crowd_processor_ms " << bench::Median(crowd.processorMilliseconds) << "\n"
+      << "alone_idle_ticks " << alone.idleTicks << "\n"
+      << "crowd_idle_ticks " << crowd.idleTicks << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +222,7 @@ int main(int argc, char** argv) {
   Figures crowd = Crowd(QOR_APPGEN_BINARY, doors, root / "crowd", steps, expectedForm);
   Print("anchor, one door alone", 1, alone);
   Print("crowd, all at once", doors, crowd);
+  if (argc > 2) WriteFigures(argv[2], doors, alone, crowd);
   std::filesystem::remove_all(root);
   return alone.formsRight == 1 && crowd.formsRight == doors ? 0 : 1;
 }

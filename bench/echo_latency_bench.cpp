@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 using bench::Percentile;
 using bench::Started;
 
-constexpr int kKeys = 400;
+const int kKeys = bench::Quick() ? 10 : 400;
 // Long enough for the whole echo of one key to arrive in one piece.
 constexpr auto kEchoQuiet = 15ms;
 constexpr auto kScreenQuiet = 300ms;

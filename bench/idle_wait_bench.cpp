@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "processor_time.h"
+#include "spawned_program.h"
 #include "terminal.h"
 #include "terminal_device.h"
 
@@ -42,7 +43,7 @@ void IdleWaitForKey(benchmark::State& state) {
     bool breakPressed = false;
     for (auto _ : state) {
       std::thread typist([master] {
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        std::this_thread::sleep_for(bench::Wait(std::chrono::seconds(5)));
         if (write(master, "k", 1) != 1) std::abort();
       });
       double before = ThreadProcessorMilliseconds();

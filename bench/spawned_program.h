@@ -1,7 +1,9 @@
 #pragma once
 // A program started on a fresh 80 x 25 pseudo-terminal of its own, as a shell
-// would start it (TERM=xterm-256color), for the benchmarks that time real
-// binaries against dialog in one run, and the statistics they report.
+// would start it (TERM=xterm-256color), in a scratch folder of its own (a
+// form it writes never touches one in the folder the benchmark was started
+// from), for the benchmarks that time real binaries against dialog in one
+// run, and the statistics they report.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -22,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scratch_directory.h"
+
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
@@ -29,6 +33,18 @@ using Clock = std::chrono::steady_clock;
 inline std::string Binary(const char* variable, const char* built) {
   const char* path = std::getenv(variable);
   return path != nullptr && *path != '\0' ? path : built;
+}
+
+// QOR_BENCH_QUICK set (to anything but 0): a few rounds of everything and
+// short waits, to check that the benchmarks run; the figures then mean little.
+inline bool Quick() {
+  const char* quick = std::getenv("QOR_BENCH_QUICK");
+  return quick != nullptr && *quick != '\0' && std::string_view(quick) != "0";
+}
+
+// A wait of `full` (a fiftieth of it in a quick run).
+inline std::chrono::milliseconds Wait(std::chrono::milliseconds full) {
+  return Quick() ? full / 50 : full;
 }
 
 struct Program {
@@ -67,6 +83,7 @@ class Started {
     posix_spawn_file_actions_addopen(&actions, 0, slaveName, O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&actions, 0, 1);
     posix_spawn_file_actions_adddup2(&actions, 0, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder_.Path().c_str());
     start_ = Clock::now();
     int failed =
         posix_spawn(&pid_, arguments[0], &actions, &attributes, arguments.data(), variables.data());
@@ -161,6 +178,7 @@ class Started {
   }
 
  private:
+  testing_support::ScratchDirectory folder_;
   int master_ = -1;
   pid_t pid_ = -1;
   Clock::time_point start_;

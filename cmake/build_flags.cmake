@@ -54,7 +54,15 @@ endif()
 # nothing of that feature, so a distribution's choice (FORTIFY level 3, say)
 # stands. qor_program adds -pie to the programs' link (program_link.cmake).
 set(QOR_ADD_PIE OFF)
-if(QOR_HARDENING)
+if(QOR_HARDENING AND WIN32)
+  # PE's own hardening: a relocatable image at a random high address and a
+  # stack that does not execute. PE has no RELRO nor lazy binding to turn off.
+  # mingw-w64's stack protector and FORTIFY live in libssp, which the
+  # compiler driver links (statically) when the flag is on the link too.
+  add_compile_options(-fstack-protector-strong $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-fstack-protector-strong LINKER:--dynamicbase LINKER:--nxcompat
+                   LINKER:--high-entropy-va)
+elseif(QOR_HARDENING)
   if(NOT CMAKE_CXX_FLAGS MATCHES "-f(no-)?(pie|PIE|pic|PIC)( |$)")
     add_compile_options(-fPIE)
   endif()

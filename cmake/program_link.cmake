@@ -8,10 +8,18 @@
 # (the C and C++ libraries, libgcc, libtinfo), as a distribution expects:
 # no private copies, and the package's dependencies name them all.
 option(QOR_STATIC_PROGRAMS "Link appgen and litview fully statically" OFF)
+
+# The shared link of every build but the static one.
+function(qor_shared_program target)
+  if(QOR_ADD_PIE)
+    target_link_options(${target} PRIVATE -pie)
+  endif()
+endfunction()
+
 function(qor_program target)
   if(QOR_STATIC_PROGRAMS AND NOT QOR_SANITIZE)
     target_link_options(${target} PRIVATE -static)
-  elseif(QOR_ADD_PIE)
-    target_link_options(${target} PRIVATE -pie)
+  else()
+    qor_shared_program(${target})
   endif()
 endfunction()

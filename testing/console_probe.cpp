@@ -1,9 +1,9 @@
 // A small program for the console's end-to-end tests. It draws a known
 // picture, echoes every key it gets as its character code (row 22), and
 // ends the way a key asks: 'q' normally, 'S' and 'A' by crashing with
-// SIGSEGV or SIGABRT. The break key does what the first argument asks:
-// "caret" for the caret-and-255 behaviour, anything else (or nothing) for
-// the end at the next key.
+// SIGSEGV or SIGABRT, 'T' by a trap instruction (SIGILL). The break key does what the first
+// argument asks: "caret" for the caret-and-255 behaviour, anything else (or nothing) for the end at
+// the next key.
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +18,7 @@ namespace {
 constexpr char kEndKey = 'q';
 constexpr char kSegvKey = 'S';
 constexpr char kAbortKey = 'A';
+constexpr char kTrapKey = 'T';
 constexpr int kEchoRow = 22;
 constexpr int kEndRow = 24;
 constexpr std::size_t kEchoWidth = 70;
@@ -88,6 +89,7 @@ void ProbeBody(console::Console& console) {
     if (press.character == kEndKey) break;
     if (press.character == kSegvKey) raise(SIGSEGV);
     if (press.character == kAbortKey) raise(SIGABRT);
+    if (press.character == kTrapKey) __builtin_trap();
     Echo(console, history, press);
   }
   console.MoveTo(kEndRow, 1);

@@ -30,7 +30,8 @@ constexpr unsigned char kBinary = 0, kEcho = 1, kSuppressGoAhead = 3;
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 void WriteDropFile(const DoorRun& run, int handle) {
-  std::ofstream file(run.workingDirectory + "/door32.sys", std::ios::binary);
+  if (run.writtenAs.empty()) return;
+  std::ofstream file(run.workingDirectory + "/" + run.writtenAs, std::ios::binary);
   if (run.dropFileText) {
     file << *run.dropFileText;
     return;
@@ -41,9 +42,35 @@ void WriteDropFile(const DoorRun& run, int handle) {
   bool telnetType = socket || run.connection == DoorConnection::kBoardPty;
   file << (telnetType ? "2" : "0") << "\r\n"
        << (socket ? handle : -1) << "\r\n"
-       << "115200\r\nTest Board\r\n17\r\nAnn Caller\r\nann\r\n20\r\n"
+       << "115200\r\nTest Board\r\n"
+       << run.node << "\r\nAnn Caller\r\nann\r\n20\r\n"
        << run.minutesLeft << "\r\n"
        << run.emulation << "\r\n1\r\n";
+}
+
+void ReplaceAll(std::string& text, std::string_view name, std::string_view value) {
+  for (std::size_t at = text.find(name); at != std::string::npos;
+       at = text.find(name, at + value.size())) {
+    text.replace(at, name.size(), value);
+  }
+}
+
+// The command line the board starts: its door entry with the fields
+// filled in, or the program on the drop file.
+std::vector<std::string> DoorCommand(const DoorRun& run, int port) {
+  if (run.entry.empty()) {
+    std::vector<std::string> arguments = {run.program, "--door", run.dropFileName};
+    arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+    return arguments;
+  }
+  std::vector<std::string> arguments = run.entry;
+  for (std::string& argument : arguments) {
+    ReplaceAll(argument, "{dropFileDir}", run.workingDirectory);
+    ReplaceAll(argument, "{dropFilePath}", run.workingDirectory + "/" + run.writtenAs);
+    ReplaceAll(argument, "{node}", std::to_string(run.node));
+    ReplaceAll(argument, "{port}", std::to_string(port));
+  }
+  return arguments;
 }
 
 // What a code page 437 ANSI terminal shows for a byte: C0 controls and DEL
@@ -78,6 +105,7 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       termios settings{};
       tcgetattr(slave, &settings);
       ptySettings_ = DefaultLineMode(settings);
+      ptySettings_.c_iflag |= run.ptyInputFlags;
       tcsetattr(slave, TCSANOW, &ptySettings_);
       break;
     }
@@ -85,10 +113,16 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       listener = ListenOnLoopback(port);
       if (listener < 0) Fail("listen on loopback");
       break;
+    case DoorConnection::kLoopbackListener:
+      // A port that was free a moment ago, for the listener to take.
+      listener = ListenOnLoopback(port);
+      if (listener < 0) Fail("listen on loopback");
+      close(listener);
+      listener = -1;
+      break;
   }
   WriteDropFile(run, kDoorHandle);
-  std::vector<std::string> arguments = {run.program, "--door", run.dropFileName};
-  arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+  std::vector<std::string> arguments = DoorCommand(run, port);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -96,7 +130,8 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
   if (pid_ < 0) Fail("fork");
   if (pid_ == 0) {
     int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (chdir(run.workingDirectory.c_str()) != 0) _exit(126);
+    std::string start = run.startDirectory.empty() ? run.workingDirectory : run.startDirectory;
+    if (chdir(start.c_str()) != 0) _exit(126);
     int in = nothing, out = nothing;
     if (run.connection == DoorConnection::kStandardIo) {
       in = input[0];
@@ -110,12 +145,16 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
     } else if (run.connection == DoorConnection::kBoardSocket) {
       doorEnd = ConnectToLoopback(port);
       if (doorEnd < 0) _exit(125);
+    } else if (run.connection == DoorConnection::kLoopbackListener) {
+      // The listener and every door it starts end with the test.
+      setpgid(0, 0);
     }
+    for (int signalNumber : run.ignoredSignals) signal(signalNumber, SIG_IGN);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     if (doorEnd >= 0) dup2(doorEnd, kDoorHandle);
-    execv(run.program.c_str(), argv.data());
+    execv(arguments.front().c_str(), argv.data());
     _exit(127);
   }
   close(errors[1]);
@@ -140,10 +179,26 @@ DoorCaller::DoorCaller(const DoorRun& run) : terminal_(25, 80), connection_(run.
       close(listener);
       if (toDoor_ < 0) Fail("accept");
       break;
+    case DoorConnection::kLoopbackListener:
+      setpgid(pid_, pid_);
+      ConnectToListener(port);
+      break;
   }
 }
 
+// The caller calls as soon as the listener takes calls.
+void DoorCaller::ConnectToListener(int port) {
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while ((toDoor_ = ConnectToLoopback(port)) < 0) {
+    Reap();
+    if (exitStatus_ || Clock::now() >= deadline) Fail("nothing listens on the port");
+    poll(nullptr, 0, 20);
+  }
+  fromDoor_ = toDoor_;
+}
+
 DoorCaller::~DoorCaller() {
+  if (connection_ == DoorConnection::kLoopbackListener && pid_ > 0) kill(-pid_, SIGKILL);
   if (!exitStatus_ && pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);

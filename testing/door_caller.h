@@ -25,10 +25,13 @@
 namespace testing_support {
 
 enum class DoorConnection {
-  kSocket,      // the caller's telnet connection handed down (comm type 2)
-  kStandardIo,  // standard I/O on pipes (comm type 0)
-  kBoardPty,    // the board's pseudo-terminal as standard I/O (comm type 2, handle -1)
-  kBoardSocket  // a socket of the board's own server (comm type 2)
+  kSocket,       // the caller's telnet connection handed down (comm type 2)
+  kStandardIo,   // standard I/O on pipes (comm type 0)
+  kBoardPty,     // the board's pseudo-terminal as standard I/O (comm type 2, handle -1)
+  kBoardSocket,  // a socket of the board's own server (comm type 2)
+  // A listener on a loopback port (socat standing in for the board) that
+  // the caller calls, as with telnet; `entry` starts it.
+  kLoopbackListener,
 };
 
 struct DoorRun {
@@ -43,6 +46,22 @@ struct DoorRun {
   std::optional<std::string> dropFileText;
   // Options after "--door <drop file>" (for example "--telnet=off").
   std::vector<std::string> options;
+  // The name the drop file is written under in the node's folder; empty:
+  // none is written (the entry writes its own).
+  std::string writtenAs = "door32.sys";
+  int node = 17;
+  // The board's door entry, when it is not "program --door <drop file>":
+  // the command and its arguments, run without a shell, with
+  // {dropFileDir}, {dropFilePath} and {node} replaced as the board
+  // replaces them. For kLoopbackListener, {port} is the port.
+  std::vector<std::string> entry;
+  // Where the board starts the door; empty: the node's folder.
+  std::string startDirectory;
+  // Input flags the board leaves set on its pseudo-terminal on top of its
+  // line mode (kBoardPty).
+  tcflag_t ptyInputFlags = 0;
+  // Signals the board starts the door with ignored.
+  std::vector<int> ignoredSignals;
 };
 
 // The descriptor number the board hands the socket over on.
@@ -101,6 +120,7 @@ class DoorCaller {
   void Take(std::string_view bytes);
   void Answer(unsigned char verb, unsigned char option);
   void Reap();
+  void ConnectToListener(int port);
   bool ThroughBoard() const {
     return connection_ == DoorConnection::kBoardPty || connection_ == DoorConnection::kBoardSocket;
   }

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "scratch_directory.h"
 #include "time_scale.h"
 
 extern char** environ;
@@ -219,6 +220,8 @@ struct PtyProgram::Impl {
     std::string* text = nullptr;
   };
 
+  // Outlives the program, which is ended before the members go.
+  std::optional<ScratchDirectory> scratch;
   PtyOptions options;
   EmulatedTerminal emulator;
   pid_t child = -1;  // the stand-in shell, or the program itself
@@ -241,6 +244,10 @@ struct PtyProgram::Impl {
       : options(std::move(chosen)),
         emulator(options.rows, options.columns,
                  [this](std::string_view reply) { AnswerQuery(reply); }) {
+    if (options.workingDirectory.empty()) {
+      scratch.emplace();
+      options.workingDirectory = scratch->Path().string();
+    }
     try {
       if (options.noControllingTerminal) {
         StartWithoutTerminal();

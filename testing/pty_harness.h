@@ -22,7 +22,9 @@ struct PtyOptions {
   int columns = 80;
   std::string term = "xterm-256color";
   std::string colorTerm;                 // COLORTERM; empty leaves it unset
-  std::string workingDirectory;          // empty keeps the test's own
+  // Empty: a scratch folder of the program's own, removed when it ends, so
+  // that nothing it writes lands among the user's files.
+  std::string workingDirectory;
   std::vector<std::string> environment;  // extra NAME=value entries
   bool noControllingTerminal = false;    // run with no terminal at all (pipes)
 };

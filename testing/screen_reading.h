@@ -6,6 +6,7 @@
 // differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -126,6 +127,21 @@ bool Shows(const ShownCell& shown, const console::Cell& want);
 template <typename Terminal>
 ::testing::AssertionResult SameCells(const Terminal& terminal, const console::Screen& expected,
                                      Skip skip = {});
+
+// A shown cursor where the program's is, or a hidden one where the
+// program's is hidden (where a hidden cursor stands cannot be seen).
+template <typename Terminal>
+::testing::AssertionResult SameCursor(const Terminal& terminal, const console::Screen& expected) {
+  int column = std::min(expected.Column(), console::Screen::kColumns);
+  bool placed = terminal.CursorRow() == expected.Row() && terminal.CursorColumn() == column;
+  if (terminal.CursorVisible() == expected.CursorVisible() && (placed || !expected.CursorVisible()))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "cursor " << (terminal.CursorVisible() ? "shown" : "hidden") << " at "
+         << terminal.CursorRow() << "," << terminal.CursorColumn() << ", want "
+         << (expected.CursorVisible() ? "shown" : "hidden") << " at " << expected.Row() << ","
+         << column;
+}
 
 // ---- the failure message -------------------------------------------------
 

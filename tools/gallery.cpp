@@ -13,6 +13,8 @@
 namespace tools {
 namespace {
 
+using testing_support::ScratchDirectory;
+
 using appgen::Kind;
 using testing_support::kDown;
 using testing_support::kEnter;

@@ -17,6 +17,8 @@
 namespace tools {
 namespace {
 
+using testing_support::ScratchDirectory;
+
 // A key pressed `pause` milliseconds after the program began to wait.
 struct TimedPress {
   int pause;

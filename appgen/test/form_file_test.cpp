@@ -1,11 +1,9 @@
+// The form's bytes and the errors of its creation, the same on every
+// system.
 #include "form_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,29 +141,21 @@ TEST(FormFile, AnswersGoInAsTypedLongOnesWholeAndBytesZeroIncluded) {
   EXPECT_EQ(bytes.find('\x1A'), std::string::npos) << "no end-of-file mark";
 }
 
-TEST(FormFile, CreatingEmptiesAnExistingFormAndKeepsItsAccessRights) {
-  test::TempDirectory directory;
-  test::WriteFile(directory / "qor-app.art", "an earlier form");
-  ::chmod((directory / "qor-app.art").c_str(), 0640);
-
-  FormFile file = CreateFormFile(Kind::kArtist, directory.Path());
-  file.Close();
-
-  EXPECT_EQ(std::filesystem::file_size(directory / "qor-app.art"), 0u);
-  struct stat status {};
-  ASSERT_EQ(::stat((directory / "qor-app.art").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0640u);
-}
-
-TEST(FormFileErrors, MapEachCauseOntoTheProgramsErrorNumber) {
-  const struct {
-    int errnoValue;
+TEST(FormFileErrors, Win32ErrorsMapToTheProgramsNumbers) {
+  struct Case {
+    std::uint32_t win32Error;
     int errorNumber;
-  } cases[] = {{EACCES, 75}, {EPERM, 75},  {EISDIR, 75}, {EROFS, 70},   {ENXIO, 71},  {ENODEV, 71},
-               {EMFILE, 67}, {ENFILE, 67}, {ENOENT, 76}, {ENOTDIR, 76}, {ENOSPC, 61}, {EDQUOT, 61},
-               {EFBIG, 61},  {EIO, 72},    {EINVAL, 57}, {ELOOP, 57}};
-  for (const auto& c : cases)
-    EXPECT_EQ(ErrorNumberFor(c.errnoValue), c.errorNumber) << std::strerror(c.errnoValue);
+    const char* name;
+  };
+  const Case cases[] = {
+      {5, 75, "access denied"},       {32, 75, "sharing violation"},  {33, 75, "lock violation"},
+      {19, 70, "write-protected"},    {21, 71, "not ready"},          {4, 67, "too many open files"},
+      {3, 76, "path not found"},      {2, 76, "file not found"},      {112, 61, "disk full"},
+      {39, 61, "handle disk full"},   {1295, 61, "quota exceeded"},   {23, 72, "CRC error"},
+      {29, 72, "write fault"},        {1117, 72, "I/O device error"}, {87, 57, "invalid parameter"},
+      {123, 57, "invalid name"},      {0, 57, "no error at all"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorNumberForWin32(c.win32Error), c.errorNumber) << c.name;
 }
 
 struct FailingCreate {
@@ -200,19 +190,6 @@ TEST(FormFileErrors, ACreateThatFailsReportsStep1) {
       EXPECT_EQ(error.ErrorNumber(), c.errorNumber) << c.name;
       EXPECT_EQ(error.Step(), form_step::kCreate) << c.name;
     }
-  }
-}
-
-TEST(FormFileErrors, AFullDeviceStopsTheWriteAtTheFirstLineWithError61) {
-  int descriptor = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  if (descriptor < 0) GTEST_SKIP() << "no /dev/full here";
-  FormFile file(descriptor);
-  try {
-    WriteFormFile(file, Kind::kDistro, Answers{});
-    ADD_FAILURE() << "the write succeeded";
-  } catch (const FormFileError& error) {
-    EXPECT_EQ(error.ErrorNumber(), 61);
-    EXPECT_EQ(error.Step(), form_step::kFirstLine);
   }
 }
 

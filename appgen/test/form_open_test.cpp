@@ -40,6 +40,17 @@ void MakeSocket(const fs::path& path, Held& held) {
   ASSERT_EQ(::bind(held.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 }
 
+// Opening `form` fails with error 75 at the step that creates it.
+void ExpectAccessDeniedAtCreate(const fs::path& form) {
+  try {
+    OpenFormFile(form);
+    ADD_FAILURE() << "opened";
+  } catch (const FormFileError& error) {
+    EXPECT_EQ(error.ErrorNumber(), 75);
+    EXPECT_EQ(error.Step(), form_step::kCreate);
+  }
+}
+
 struct ThingAtTheName {
   const char* name;
   // Puts the thing at `form` in `d`; `held` keeps what must stay open.
@@ -87,13 +98,7 @@ TEST(OpenFormFile, AnythingButARegularFileAtTheNameIsError75AndLeftAlone) {
     ASSERT_NO_FATAL_FAILURE(thing.prepare(directory, form, held));
     auto status = fs::symlink_status(form);
     auto start = std::chrono::steady_clock::now();
-    try {
-      OpenFormFile(form);
-      ADD_FAILURE() << "opened";
-    } catch (const FormFileError& error) {
-      EXPECT_EQ(error.ErrorNumber(), 75);
-      EXPECT_EQ(error.Step(), form_step::kCreate);
-    }
+    ExpectAccessDeniedAtCreate(form);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(fs::symlink_status(form).type(), status.type()) << "the thing stays";
     thing.check(directory);
@@ -115,13 +120,7 @@ TEST(OpenFormFile, AFormAnotherRunHoldsIsError75AndKeepsItsContent) {
   fs::path form = directory / "qor-app.CUR";
   FormFile first = OpenFormFile(form);
   first.Write("the first run's form", form_step::kFirstLine);
-  try {
-    OpenFormFile(form);
-    ADD_FAILURE() << "opened twice";
-  } catch (const FormFileError& error) {
-    EXPECT_EQ(error.ErrorNumber(), 75);
-    EXPECT_EQ(error.Step(), form_step::kCreate);
-  }
+  ExpectAccessDeniedAtCreate(form);
   first.Write(", whole", form_step::kFirstLine + 1);
   EXPECT_EQ(ReadFile(form), "the first run's form, whole");
   first.Close();
@@ -129,6 +128,53 @@ TEST(OpenFormFile, AFormAnotherRunHoldsIsError75AndKeepsItsContent) {
   // Once closed, the lock is gone with it: the next run empties the form.
   FormFile next = OpenFormFile(form);
   EXPECT_EQ(fs::file_size(form), 0u);
+}
+
+// No write permission bit for anyone is read-only for every user, root
+// (whom permissions do not stop) too; any one write bit is not. The mode
+// is shared by every name of the file.
+TEST(OpenFormFile, AFormNobodyMayWriteIsError75ForEveryUserAndKeepsItsContent) {
+  struct Mode {
+    ::mode_t mode;
+    bool readOnly;
+  };
+  for (Mode mode : {Mode{0444, true}, Mode{0555, true}, Mode{0, true}, Mode{0644, false},
+                    Mode{0464, false}, Mode{0446, false}}) {
+    SCOPED_TRACE(std::to_string(mode.mode));
+    // Root can write the others' bits; a user cannot open 0464 or 0446.
+    if (!mode.readOnly && (mode.mode & S_IWUSR) == 0 && ::geteuid() != 0) continue;
+    TempDirectory directory;
+    fs::path form = directory / "qor-app.art";
+    WriteFile(form, "kept");
+    fs::create_hard_link(form, directory / "twin.txt");
+    ASSERT_EQ(::chmod(form.c_str(), mode.mode), 0);
+    if (mode.readOnly) {
+      ExpectAccessDeniedAtCreate(form);
+      EXPECT_EQ(ReadFile(form), "kept");
+      EXPECT_EQ(ReadFile(directory / "twin.txt"), "kept");
+    } else {
+      OpenFormFile(form).Close();
+      EXPECT_EQ(ReadFile(directory / "twin.txt"), "") << "emptied, as any form";
+    }
+  }
+}
+
+// A form this run creates is its own, even under a umask that leaves it no
+// write bit.
+TEST(OpenFormFile, ANewFormIsWrittenUnderAUmaskWithoutWriteBits) {
+  TempDirectory directory;
+  fs::path form = directory / "qor-app.dis";
+  ::mode_t previous = ::umask(0222);
+  try {
+    FormFile file = OpenFormFile(form);
+    file.Write("new", form_step::kFirstLine);
+    file.Close();
+  } catch (const FormFileError& error) {
+    ADD_FAILURE() << "error " << error.ErrorNumber();
+  }
+  ::umask(previous);
+  EXPECT_EQ(ReadFile(form), "new");
+  EXPECT_EQ(fs::status(form).permissions() & fs::perms::all, fs::perms(0444));
 }
 
 }  // namespace

@@ -2,20 +2,29 @@
 // A fresh directory for one test, removed with everything in it afterwards.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace appgen::test {
 
 class TempDirectory {
  public:
+  // A name nobody holds, made by this test alone (create_directory fails
+  // on a name that exists) and then readable by its owner alone.
   TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "appgen-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = std::filesystem::temp_directory_path() / ("appgen-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(path_)) {
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+        return;
+      }
+    }
+    throw std::runtime_error("no fresh temporary directory");
   }
   ~TempDirectory() {
     std::error_code ignored;

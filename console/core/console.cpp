@@ -93,4 +93,16 @@ void Console::ActOnBreak() {
   throw ProgramEnd(0);
 }
 
+int RunBody(Console& console, const std::function<void(Console&)>& body, std::string& failure) {
+  try {
+    body(console);
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.ExitStatus();
+  } catch (const std::exception& error) {
+    failure = error.what();
+    return 1;
+  }
+}
+
 }  // namespace console

@@ -2,6 +2,7 @@
 // The operations both programs draw and read keys with. All drawing goes to
 // the virtual screen; the device shows it before every wait for a key.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -80,5 +81,10 @@ class Console {
   bool breakPressed_ = false;
   bool textModeInForce_ = false;
 };
+
+// Runs a program's body on `console`, for a host's run: the body's
+// ProgramEnd status, 0 when it returns, 1 with `failure` set when another
+// error escapes it.
+int RunBody(Console& console, const std::function<void(Console&)>& body, std::string& failure);
 
 }  // namespace console

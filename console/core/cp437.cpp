@@ -1,7 +1,7 @@
 #include "cp437.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace console {
 namespace {
@@ -75,27 +75,36 @@ constexpr std::array<Utf8Glyph, 256> kGlyphs = [] {
   return glyphs;
 }();
 
-// Built on first use: only reading text (keys, scripts) needs it.
-const std::unordered_map<char32_t, std::uint8_t>& BytesOfUnicode() {
-  static const auto bytes = [] {
-    std::unordered_map<char32_t, std::uint8_t> map;
-    for (std::size_t byte = 0; byte < kUnicode.size(); ++byte) {
-      map.emplace(kUnicode[byte], static_cast<std::uint8_t>(byte));
-    }
-    return map;
-  }();
-  return bytes;
-}
+// Each code page 437 byte under its Unicode, in the order of the code
+// points, built by the compiler: the reader converts all its text at start,
+// and a table built then (256 allocations) took a quarter of its start-up.
+struct ByteOfUnicode {
+  char16_t unicode;
+  std::uint8_t byte;
+};
+
+constexpr std::array<ByteOfUnicode, 256> kBytesByUnicode = [] {
+  std::array<ByteOfUnicode, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    table[byte] = {kUnicode[byte], static_cast<std::uint8_t>(byte)};
+  }
+  std::sort(table.begin(), table.end(),
+            [](const ByteOfUnicode& a, const ByteOfUnicode& b) { return a.unicode < b.unicode; });
+  return table;
+}();
 
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return ShowsBlank(byte) ? U' ' : kUnicode[byte]; }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
-  const auto& bytes = BytesOfUnicode();
-  auto found = bytes.find(codePoint);
-  if (found == bytes.end()) return std::nullopt;
-  return found->second;
+  // Printable ASCII is itself.
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
+  auto found = std::lower_bound(
+      kBytesByUnicode.begin(), kBytesByUnicode.end(), codePoint,
+      [](const ByteOfUnicode& entry, char32_t wanted) { return entry.unicode < wanted; });
+  if (found == kBytesByUnicode.end() || found->unicode != codePoint) return std::nullopt;
+  return found->byte;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

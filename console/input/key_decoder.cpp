@@ -288,6 +288,11 @@ std::vector<KeyEvent> KeyDecoder::Take() {
   return taken;
 }
 
+void KeyDecoder::TakeInto(std::vector<KeyEvent>& events) {
+  events.insert(events.end(), events_.begin(), events_.end());
+  events_.clear();
+}
+
 bool KeyDecoder::Step(std::uint8_t byte) {
   switch (state_) {
     case State::kGround:

@@ -82,6 +82,9 @@ class KeyDecoder {
   bool HasPending() const { return state_ != State::kGround; }
   // The decoded events, oldest first; clears them.
   std::vector<KeyEvent> Take();
+  // The same, appended to `events`: both buffers keep their room, so a
+  // caller that takes after every read allocates nothing once warm.
+  void TakeInto(std::vector<KeyEvent>& events);
 
  private:
   enum class State {

@@ -45,7 +45,35 @@ std::optional<ModifiedKey> ModifiedCodesOf(std::uint8_t plain) {
   return std::nullopt;
 }
 
+// The PC's keyboard routine gives these with Ctrl besides the letters.
+struct CtrlCharacter {
+  char usCharacter;
+  std::uint8_t character;
+};
+
+constexpr CtrlCharacter kCtrlCharacters[] = {
+    {'[', 0x1B}, {'\\', 0x1C}, {']', 0x1D}, {'6', 0x1E}, {'-', 0x1F},
+};
+
+constexpr std::uint8_t kCtrl2Scan = 0x03;
+
 }  // namespace
+
+std::optional<KeyPress> CtrlTypingOf(char usCharacter, std::uint8_t scanCode) {
+  if (usCharacter >= 'a' && usCharacter <= 'z')
+    return KeyPress{static_cast<std::uint8_t>(usCharacter & 0x1F), scanCode};
+  if (usCharacter == '2' || usCharacter == ' ') return KeyPress{ascii::kNul, kCtrl2Scan};
+  for (const CtrlCharacter& row : kCtrlCharacters)
+    if (row.usCharacter == usCharacter) return KeyPress{row.character, scanCode};
+  return std::nullopt;
+}
+
+KeyPress ControlKeyWith(KeyPress plain, Modifiers held) {
+  if (held & kAlt) return AltOf(plain);
+  if ((held & kCtrl) && plain.scan == scan::kEnter) return {ascii::kLineFeed, scan::kEnter};
+  if ((held & kShift) && plain.scan == scan::kTab) return {ascii::kNul, scan::kTab};
+  return plain;
+}
 
 KeyPress AltOf(KeyPress plain) {
   std::uint8_t scanCode = plain.scan;

@@ -90,4 +90,16 @@ KeyPress AltOf(KeyPress plain);
 // Shift; keys without codes of their own for a modifier stay plain.
 KeyPress WithModifiers(KeyPress plain, Modifiers held);
 
+// Ctrl with the typing key whose US character is `usCharacter` (scan code
+// `scanCode`), as the PC's keyboard routine gives it: a letter's control
+// code (Ctrl+C's among them: whoever reads keys makes it the break), NUL
+// on Ctrl+2's key for Ctrl+2 and Ctrl+Space, and the codes of Ctrl+[, \,
+// ], 6 and -; nullopt for the typing keys that give nothing with Ctrl.
+std::optional<KeyPress> CtrlTypingOf(char usCharacter, std::uint8_t scanCode);
+
+// Escape, Backspace, Tab or Enter (`plain`) with the modifiers held: Alt
+// gives the key's code alone, Ctrl+Enter is Line Feed, Shift+Tab is
+// character 0 on Tab's code; otherwise the key is plain.
+KeyPress ControlKeyWith(KeyPress plain, Modifiers held);
+
 }  // namespace console

@@ -28,6 +28,9 @@ constexpr std::string_view kHelp =
     "                              socket; on also offers character mode (a door\n"
     "                              started straight on the caller's connection);\n"
     "                              off sends raw bytes on a socket too\n"
+    "  --idle-limit=MINUTES        a door ends after MINUTES (0 to 1440) without\n"
+    "                              a key, as at the end of the caller's time;\n"
+    "                              0 for no limit, 10 by default\n"
     "  --help                      show this text and exit\n"
     "  --version                   show the version and exit\n";
 
@@ -57,6 +60,18 @@ std::optional<TelnetChoice> TelnetValue(std::string_view value) {
   return std::nullopt;
 }
 
+// A whole number of minutes, digits only, 0 to kMostIdleMinutes.
+std::optional<int> MinutesValue(std::string_view value) {
+  if (value.empty() || value.size() > 4) return std::nullopt;
+  int minutes = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    minutes = minutes * 10 + (c - '0');
+  }
+  if (minutes > kMostIdleMinutes) return std::nullopt;
+  return minutes;
+}
+
 std::optional<BlinkChoice> BlinkValue(std::string_view value) {
   if (value == "auto") return BlinkChoice::kAuto;
   if (value == "terminal") return BlinkChoice::kTerminal;
@@ -70,7 +85,7 @@ std::string Apply(std::string_view text, ProgramOptions& options) {
   std::string_view name = argument.name;
   auto quoted = [&] { return "'" + VisibleText(text) + "'"; };
   bool takesValue = name == "--colours" || name == "--colors" || name == "--blink" ||
-                    name == "--door" || name == "--telnet";
+                    name == "--door" || name == "--telnet" || name == "--idle-limit";
   if (takesValue && !argument.value) return "option " + quoted() + " needs a value";
   if (!takesValue && argument.value && name.starts_with("--")) {
     return "option '" + VisibleText(name) + "' takes no value";
@@ -92,6 +107,12 @@ std::string Apply(std::string_view text, ProgramOptions& options) {
     std::optional<TelnetChoice> choice = TelnetValue(*argument.value);
     if (!choice) return "unknown telnet in " + quoted() + " (auto, on or off)";
     options.telnet = *choice;
+  } else if (name == "--idle-limit") {
+    std::optional<int> minutes = MinutesValue(*argument.value);
+    if (!minutes) {
+      return "unknown minutes in " + quoted() + " (0 to " + std::to_string(kMostIdleMinutes) + ")";
+    }
+    options.idleMinutes = *minutes;
   } else if (name == "--blink") {
     std::optional<BlinkChoice> choice = BlinkValue(*argument.value);
     if (!choice) return "unknown blink in " + quoted() + " (auto, terminal or soft)";
@@ -118,6 +139,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   // Code page 437 terminals understand only the 16 colours in BBS form.
   if (line.options.profile.cp437 && line.options.profile.colours == ColourChoice::k24Bit) {
     line.error = "--cp437 sends 16 colours; it cannot go with --colours=24bit";
+  }
+  // A terminal run has nobody to lose: a limit there would only end it.
+  if (line.options.idleMinutes && line.options.doorFile.empty()) {
+    line.error = "--idle-limit is a door's; it needs --door";
   }
   return line;
 }

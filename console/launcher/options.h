@@ -1,6 +1,7 @@
 #pragma once
 // The command line both programs take. Every option is an addition: with
 // none, a program behaves as it always has.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct ProgramOptions {
   std::string doorFile;
   // Only a door speaks telnet; a terminal run ignores it.
   TelnetChoice telnet = TelnetChoice::kAuto;
+  // A door's minutes without a key before it ends (0: no limit); nothing
+  // for the door's default. Only a door has one.
+  std::optional<int> idleMinutes;
   bool operator==(const ProgramOptions&) const = default;
 };
 
@@ -28,6 +32,9 @@ struct CommandLine {
   ProgramOptions options;
   std::string error;  // empty when the command line is good
 };
+
+// The most minutes --idle-limit takes: a day.
+inline constexpr int kMostIdleMinutes = 24 * 60;
 
 // argv[0] is the program; the rest are options. A later option of the same
 // kind replaces an earlier one.

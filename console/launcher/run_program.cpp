@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#include "door_run.h"
-#include "signal_support.h"
-#include "terminal_run.h"
+#include "system_hosts.h"
 #include "visible_text.h"
 
 namespace console {
@@ -18,34 +16,15 @@ int EndRun(const char* programName, const RunEnding& ending) {
   if (!ending.failure.empty()) {
     std::fprintf(stderr, "%s: %s\n", programName, VisibleText(ending.failure).c_str());
   }
-  if (ending.endSignal != 0) {
-    EndBySignal(ending.endSignal);
-    return 128 + ending.endSignal;
-  }
+  if (ending.endSignal != 0) return EndBySystemSignal(ending.endSignal);
   return ending.status;
-}
-
-DoorTelnet DoorTelnetOf(TelnetChoice choice) {
-  switch (choice) {
-    case TelnetChoice::kOn:
-      return DoorTelnet::kOn;
-    case TelnetChoice::kOff:
-      return DoorTelnet::kOff;
-    case TelnetChoice::kAuto:
-      break;
-  }
-  return DoorTelnet::kAuto;
 }
 
 }  // namespace
 
 int RunProgram(const char* programName, const ProgramOptions& options,
                BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {
-  // A door talks to its caller's connection and needs no terminal.
-  if (!options.doorFile.empty())
-    return EndRun(programName,
-                  RunDoor(options.doorFile, DoorTelnetOf(options.telnet), breakBehaviour, body));
-  return EndRun(programName, RunTerminal(options.profile, breakBehaviour, body));
+  return EndRun(programName, RunOnSystemHost(options, breakBehaviour, body));
 }
 
 int RunProgram(const char* programName, BreakBehaviour breakBehaviour,

@@ -148,15 +148,16 @@ void Renderer::PresentTooSmall(int rows, int columns, std::string& out) {
   out += kCursorHome;
   out += kClearTerminal;
   out += kAutowrapOn;
-  out += "This program needs an 80 x 25 terminal; this one is ";
-  out += std::to_string(columns);
-  out += " x ";
-  out += std::to_string(rows);
-  out += '.';
+  out += TooSmallNotice(rows, columns);
   out += kAutowrapOff;
   Invalidate();
   clearBeforeRepaint_ = true;
   noticeSize_ = std::pair(rows, columns);
+}
+
+std::string Renderer::TooSmallNotice(int rows, int columns) {
+  return "This program needs an 80 x 25 terminal; this one is " + std::to_string(columns) + " x " +
+         std::to_string(rows) + '.';
 }
 
 void Renderer::Invalidate() {

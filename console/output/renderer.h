@@ -75,6 +75,8 @@ class Renderer {
   // smaller than 80 x 25; nothing when the same notice is already shown.
   // The next Present clears the terminal and repaints every cell.
   void PresentTooSmall(int rows, int columns, std::string& out);
+  // The notice's text, for every host that shows it.
+  static std::string TooSmallNotice(int rows, int columns);
   // Forgets what the terminal shows (it was resized or written over).
   void Invalidate();
   // Gives the terminal back: blinking cells shown with their glyph,

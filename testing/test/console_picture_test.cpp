@@ -36,10 +36,44 @@ TEST(ConsolePicture, ArrivesExactlyInEachColourMode) {
   }
 }
 
+// The text of every cell right of and below the picture, erased ones as '.'.
+std::string OutsideThePicture(const PtyProgram& program) {
+  std::string text;
+  for (int row = 1; row <= program.Rows(); ++row) {
+    for (int column = row <= 25 ? 81 : 1; column <= program.Columns(); ++column) {
+      ShownCell cell = program.CellAt(row, column);
+      text += cell.erased ? std::string(".") : cell.glyph;
+    }
+  }
+  return text;
+}
+
 TEST(ConsolePicture, SitsAtTheTopLeftOfALargerTerminal) {
   PtyProgram program(ProbeOptions({}, 30, 100));
   ExpectProbePicture(program);
   ExpectProbeColours(program);
+}
+
+// The start clears the whole terminal once, as the PC's mode set cleared
+// its screen: what the shell left beside and below the picture is gone.
+// After that no cell outside the picture changes.
+TEST(ConsolePicture, TheStartClearsALargerTerminalOnceAndNothingOutsideChangesAfter) {
+  PtyProgram program(ProbeOptions({}, 30, 100));
+  // Before any of the program's output reaches the emulator.
+  program.DrawLocally("\x1b[5;85Hshell\x1b[28;1H$ probe");
+  ExpectProbePicture(program);
+  const std::string blank(100 * 30 - 80 * 25, '.');
+  EXPECT_EQ(OutsideThePicture(program), blank);
+
+  program.DrawLocally(
+      "\x1b"
+      "7\x1b[5;85Hmark\x1b[28;1Hmark\x1b"
+      "8");
+  const std::string marked = OutsideThePicture(program);
+  program.Type("xy");
+  ASSERT_TRUE(program.WaitForText(kProbeEchoRow, "keys: 120 121")) << program.ScreenText();
+  EXPECT_EQ(OutsideThePicture(program), marked);
+  EXPECT_NE(marked, blank);
 }
 
 TEST(ConsolePicture, SmallTerminalShowsANoticeUntilEnlarged) {

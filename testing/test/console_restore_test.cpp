@@ -12,6 +12,14 @@
 namespace testing_support {
 namespace {
 
+// The signal the probe's trap instruction raises: an illegal instruction
+// on x86 and s390, a breakpoint on most others.
+#if defined(__x86_64__) || defined(__i386__) || defined(__s390__)
+constexpr int kTrapSignal = SIGILL;
+#else
+constexpr int kTrapSignal = SIGTRAP;
+#endif
+
 struct WayOut {
   const char* name;
   std::vector<std::string> arguments;
@@ -71,6 +79,8 @@ TEST(ConsoleRestore, EveryWayOutGivesTheTerminalBack) {
       {"SIGQUIT", {}, Sending(SIGQUIT), 128 + SIGQUIT, SIGQUIT, 0, 0},
       {"crash by SIGSEGV", {}, Typing("S"), 128 + SIGSEGV, SIGSEGV, 0, 0},
       {"crash by SIGABRT", {}, Typing("A"), 128 + SIGABRT, SIGABRT, 0, 0},
+      {"crash by a trap instruction", {}, Typing("T"), 128 + kTrapSignal, kTrapSignal, 0, 0},
+      {"SIGUSR1, which means nothing to it", {}, Sending(SIGUSR1), 128 + SIGUSR1, SIGUSR1, 0, 0},
   };
   for (const WayOut& wayOut : waysOut) {
     SCOPED_TRACE(wayOut.name);

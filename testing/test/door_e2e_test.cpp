@@ -8,21 +8,19 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "application_flow.h"
-#include "console.h"
 #include "cp437.h"
 #include "door_caller.h"
-#include "pieces.h"
-#include "reader.h"
 #include "renderer.h"
 #include "screen_reading.h"
-#include "scripted_device.h"
+#include "virtual_run.h"
 
 namespace {
 
@@ -31,7 +29,12 @@ using console::Screen;
 using testing_support::DoorCaller;
 using testing_support::DoorConnection;
 using testing_support::DoorRun;
+using testing_support::Key;
+using testing_support::Program;
 using testing_support::ScriptedDevice;
+using testing_support::Step;
+using testing_support::Text;
+using testing_support::VirtualScreen;
 using namespace std::chrono_literals;
 
 const std::string kCrNul("\r\0", 2);
@@ -67,14 +70,22 @@ struct Mode {
   const char* name;
   DoorConnection connection;
   std::vector<std::string> options;
-  bool greeting;  // the door offers character mode itself
+  bool greeting;               // the door offers character mode itself
+  tcflag_t ptyInputFlags = 0;  // set on the board's pseudo-terminal besides its line mode
 };
+
+// Every input flag that changes what a key sends: a board that leaves them
+// set would have 0xFF doubled (PARMRK), letters folded to lower case
+// (IUCLC), 0x82 stripped to 7 bits, Enter mapped, Ctrl-S and Ctrl-Q taken.
+constexpr tcflag_t kEveryInputTranslation = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IUCLC | IXON | IXANY | IXOFF | IMAXBEL | INPCK;
 
 const Mode kModes[] = {
     {"Socket", DoorConnection::kSocket, {}, false},
     {"SocketTelnetOn", DoorConnection::kSocket, {"--telnet=on"}, true},
     {"StandardIoTelnetOn", DoorConnection::kStandardIo, {"--telnet=on"}, true},
     {"BoardPty", DoorConnection::kBoardPty, {}, false},
+    {"BoardPtyEveryInputFlag", DoorConnection::kBoardPty, {}, false, kEveryInputTranslation},
     {"BoardSocket", DoorConnection::kBoardSocket, {"--telnet=off"}, false},
 };
 
@@ -84,6 +95,7 @@ DoorRun RunOf(const char* binary, const TempFolder& node, const Mode& mode = kMo
   run.workingDirectory = node.Path();
   run.connection = mode.connection;
   run.options = mode.options;
+  run.ptyInputFlags = mode.ptyInputFlags;
   return run;
 }
 
@@ -103,55 +115,10 @@ void ExpectTelnetAsTheModeSays(const DoorCaller& caller, const Mode& mode) {
   }
 }
 
-// One wait's worth of input: the bytes the caller's terminal sends, and the
-// same keys as the program reads them.
-struct Step {
-  std::string bytes;
-  std::vector<KeyPress> presses;
-};
-
-Step Text(const std::string& typed, const std::string& enter) {
-  std::vector<KeyPress> presses;
-  for (char c : typed) presses.push_back(testing_support::Char(c));
-  presses.push_back(testing_support::kEnter);
-  return {typed + enter, presses};
-}
-Step Key(char key) { return {std::string(1, key), {testing_support::Char(key)}}; }
-
-struct Program {
-  const char* binary;
-  console::BreakBehaviour breakBehaviour;
-  // Runs the program's body; `folder` is where appgen writes its form.
-  void (*body)(console::Console&, const std::string& folder);
-};
-
-void Appgen(console::Console& console, const std::string& folder) {
-  appgen::RunAppgen(console, folder);
-}
-void Litview(console::Console& console, const std::string&) {
-  litview::RunReader(console, litview::TheCollection());
-}
-
-const Program kAppgen{QOR_APPGEN_BINARY, console::BreakBehaviour::kEndAtNextKey, Appgen};
-const Program kLitview{QOR_LITVIEW_BINARY, console::BreakBehaviour::kCaretAtNextOperation, Litview};
-
-// The virtual screen with the keys of the first `count` steps given: the
-// picture at the wait for the next one, or the last picture once the
-// program has ended.
-Screen VirtualScreen(const Program& program, const std::vector<Step>& steps, std::size_t count,
-                     const std::string& folder) {
-  ScriptedDevice device;
-  for (std::size_t i = 0; i < count; ++i) device.Then(steps[i].presses);
-  console::Console console(device, program.breakBehaviour);
-  try {
-    program.body(console, folder);
-  } catch (const testing_support::ScriptExhausted&) {
-    return device.lastPresented;
-  } catch (const console::ProgramEnd&) {
-  }
-  console.Finish();
-  return device.lastPresented;
-}
+const Program kAppgen{QOR_APPGEN_BINARY, console::BreakBehaviour::kEndAtNextKey,
+                      testing_support::AppgenBody};
+const Program kLitview{QOR_LITVIEW_BINARY, console::BreakBehaviour::kCaretAtNextOperation,
+                       testing_support::LitviewBody};
 
 // What the caller sees in a cell is `want`: on a code page 437 ANSI
 // terminal a control code shows as its look-alike and a bright foreground
@@ -175,29 +142,37 @@ bool ShowsOnBbsTerminal(const testing_support::ShownCell& shown, const console::
         return ShowsOnBbsTerminal(caller.CellAt(row, column), expected.At(row, column));
       });
   if (!same) return same;
-  int column = std::min(expected.Column(), Screen::kColumns);
-  bool placed = caller.CursorRow() == expected.Row() && caller.CursorColumn() == column;
-  if (caller.CursorVisible() == expected.CursorVisible() && (placed || !expected.CursorVisible())) {
-    return same;
-  }
-  return ::testing::AssertionFailure()
-         << "cursor " << (caller.CursorVisible() ? "shown" : "hidden") << " at "
-         << caller.CursorRow() << "," << caller.CursorColumn() << ", want "
-         << (expected.CursorVisible() ? "shown" : "hidden") << " at " << expected.Row() << ","
-         << column;
+  return testing_support::SameCursor(caller, expected);
 }
 
+// The caller's row 25, as text.
+std::string LastRow(const DoorCaller& caller) {
+  std::string text = caller.ScreenText();
+  std::size_t start = text.rfind('\n', text.size() - 2) + 1;
+  return text.substr(start, text.size() - 1 - start);
+}
+
+const std::string kTimeUpRow = "Your time on the board is up." + std::string(51, ' ');
+
 // Types each step once the caller sees the picture the program shows while
-// waiting for it, then checks the last picture; returns the exit status.
-std::optional<int> PlayTheCaller(DoorCaller& caller, const Program& program,
-                                 const std::vector<Step>& steps, const std::string& folder) {
+// waiting for it, then checks the last picture; false at the first picture
+// that did not come.
+bool SeeEachPicture(DoorCaller& caller, const Program& program, const std::vector<Step>& steps,
+                    const std::string& folder) {
   for (std::size_t count = 0; count <= steps.size(); ++count) {
     Screen expected = VirtualScreen(program, steps, count, folder);
     bool shown = caller.WaitUntil([&] { return bool(SameCells(caller, expected)); });
     EXPECT_TRUE(shown) << "before step " << count << "\n" << SameCells(caller, expected).message();
-    if (!shown) return std::nullopt;
+    if (!shown) return false;
     if (count < steps.size()) caller.Type(steps[count].bytes);
   }
+  return true;
+}
+
+// As SeeEachPicture; returns the exit status.
+std::optional<int> PlayTheCaller(DoorCaller& caller, const Program& program,
+                                 const std::vector<Step>& steps, const std::string& folder) {
+  if (!SeeEachPicture(caller, program, steps, folder)) return std::nullopt;
   return caller.WaitExit();
 }
 
@@ -263,18 +238,22 @@ TEST_P(DoorE2e, LitviewPieceAndCreditsAsTheCallerSeesThem) {
 }
 
 // A caller who hangs up in the middle of an answer ends the run at once
-// with exit status 1 (on a pseudo-terminal the kernel's SIGHUP comes
-// first); the board's SIGTERM or SIGHUP ends it by that signal. Either way the form created at the
-// choice of kind is closed empty and the board's connection is left as it was.
+// with exit status 1, on a pseudo-terminal killed by SIGHUP (whether the
+// kernel's SIGHUP is heard or the board ignores it); the board's SIGTERM or
+// SIGHUP ends it by that signal. Either way the form created at the choice
+// of kind is closed empty and the board's connection is left as it was.
 TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
+  const int hangUpStatus = GetParam().connection == DoorConnection::kBoardPty ? 128 + SIGHUP : 1;
   struct Case {
     const char* what;
     int signalNumber;  // 0: the caller hangs up
     int status;
+    std::vector<int> ignored;  // by the board, for the door
   } cases[] = {
-      {"hang-up", 0, GetParam().connection == DoorConnection::kBoardPty ? 128 + SIGHUP : 1},
-      {"SIGTERM", SIGTERM, 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+      {"hang-up", 0, hangUpStatus, {}},
+      {"hang-up with SIGHUP ignored", 0, hangUpStatus, {SIGHUP}},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM, {}},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP, {}},
   };
   std::vector<Step> steps = {
       Key(' '),
@@ -284,7 +263,9 @@ TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder node, virtualNode;
-    DoorCaller caller(RunOf(kAppgen.binary, node, GetParam()));
+    DoorRun run = RunOf(kAppgen.binary, node, GetParam());
+    run.ignoredSignals = c.ignored;
+    DoorCaller caller(run);
     for (std::size_t count = 0; count <= steps.size(); ++count) {
       Screen expected = VirtualScreen(kAppgen, steps, count, virtualNode.Path());
       ASSERT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, expected)); }))
@@ -312,6 +293,32 @@ TEST_P(DoorE2e, AnEndInTheMiddleOfAnAnswerLeavesTheFormEmpty) {
 INSTANTIATE_TEST_SUITE_P(Connections, DoorE2e, ::testing::ValuesIn(kModes),
                          [](const auto& instance) { return instance.param.name; });
 
+// Every signal that ends a process, can be caught and means nothing to a
+// door (a fault's, or one from the board): the connection's file status
+// flags and the pseudo-terminal's settings are put back before the door
+// ends, killed by that signal.
+TEST(DoorSignals, EveryOtherEndingSignalPutsTheConnectionBackAndEndsTheDoorByIt) {
+  const std::vector<int> signals = {SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV,
+                                    SIGSYS,  SIGUSR1, SIGUSR2, SIGSTKFLT, SIGXCPU, SIGVTALRM,
+                                    SIGPROF, SIGIO,   SIGPWR,  SIGRTMIN,  SIGRTMAX};
+  for (const Mode& mode : {kModes[0], kModes[3]}) {
+    for (int signalNumber : signals) {
+      SCOPED_TRACE(std::string(mode.name) + ", " + strsignal(signalNumber));
+      TempFolder node;
+      DoorCaller caller(RunOf(kLitview.binary, node, mode));
+      Screen menu = VirtualScreen(kLitview, {}, 0, node.Path());
+      ASSERT_TRUE(caller.WaitUntil([&] { return bool(SameCells(caller, menu)); }));
+      caller.Signal(signalNumber);
+      EXPECT_EQ(caller.WaitExit(), 128 + signalNumber);
+      if (mode.connection == DoorConnection::kBoardPty) {
+        EXPECT_TRUE(caller.PtySettingsAsBefore());
+      } else {
+        EXPECT_EQ(fcntl(caller.BoardEnd(), F_GETFL) & O_NONBLOCK, 0);
+      }
+    }
+  }
+}
+
 // With no minutes left the first wait ends the program as a break does;
 // the caller reads one line below the last picture, which has moved up a
 // row as on a terminal of 25 rows. (litview looks for a break before its
@@ -323,7 +330,12 @@ TEST(DoorTimeLimit, NoMinutesLeftEndsAtTheFirstWaitWithALineBelowThePicture) {
     DoorRun run = RunOf(program->binary, node);
     run.minutesLeft = 0;
     DoorCaller caller(run);
-    EXPECT_EQ(caller.WaitExit(), program == &kAppgen ? 0 : console::Console::kBreakExitStatus);
+    // The line stays until the caller's key, well within its pause.
+    EXPECT_TRUE(caller.WaitUntil([&] { return LastRow(caller) == kTimeUpRow; }))
+        << caller.ScreenText();
+    caller.Type("x");
+    EXPECT_EQ(caller.WaitExit(1500ms),
+              program == &kAppgen ? 0 : console::Console::kBreakExitStatus);
     // The program ends at its first look for a key, whatever it drew
     // before that.
     ScriptedDevice device;
@@ -341,9 +353,37 @@ TEST(DoorTimeLimit, NoMinutesLeftEndsAtTheFirstWaitWithALineBelowThePicture) {
             << caller.ScreenText() << testing_support::DescribeRow(last, row + 1);
       }
     }
-    std::string text = caller.ScreenText();
-    std::string lastRow = text.substr(text.rfind('\n', text.size() - 2) + 1);
-    EXPECT_EQ(lastRow, "Your time on the board is up." + std::string(51, ' ') + "\n");
+    EXPECT_EQ(LastRow(caller), kTimeUpRow);
+  }
+}
+
+// With a one-minute limit and no key, on the board's pseudo-terminal, both
+// programs end as at the time limit, with the line below the picture; it
+// stays its 3 seconds with no key to end it early.
+TEST(DoorIdleLimit, AMinuteWithoutAKeyEndsTheDoorAfterItsLine) {
+  const std::string idleRow = "You have been idle too long." + std::string(52, ' ');
+  struct Door {
+    const Program* program;
+    TempFolder node;
+    std::unique_ptr<DoorCaller> caller;
+  } doors[] = {{&kAppgen, {}, nullptr}, {&kLitview, {}, nullptr}};
+  for (Door& door : doors) {
+    DoorRun run = RunOf(door.program->binary, door.node, kModes[3]);
+    run.options = {"--idle-limit=1"};
+    door.caller = std::make_unique<DoorCaller>(run);
+  }
+  for (Door& door : doors) {
+    SCOPED_TRACE(door.program->binary);
+    EXPECT_TRUE(door.caller->WaitUntil([&] { return LastRow(*door.caller) == idleRow; }, 90s))
+        << door.caller->ScreenText();
+  }
+  for (Door& door : doors) {
+    EXPECT_EQ(door.caller->WaitExit(500ms), std::nullopt) << "the line's pause was cut short";
+  }
+  for (Door& door : doors) {
+    EXPECT_EQ(door.caller->WaitExit(10s),
+              door.program == &kAppgen ? 0 : console::Console::kBreakExitStatus);
+    EXPECT_TRUE(door.caller->PtySettingsAsBefore());
   }
 }
 
@@ -422,6 +462,195 @@ TEST_P(DoorFlood, KeepsMemoryAsInANormalRunAndAHangUpStillEndsIt) {
 INSTANTIATE_TEST_SUITE_P(Waits, DoorFlood, ::testing::ValuesIn(kFloodWaits),
                          [](const auto& instance) { return instance.param.name; });
 
+// The board recipes of docs/doors.md and the README's socat example, each
+// read from the page and run as it stands there, with only the program's
+// installed path, the folders and the port put in for the test's own.
+std::string SourceFile(const std::string& name) {
+  std::ifstream file(std::string(QOR_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The lines of the first fenced block after the first line that starts
+// with `marker`.
+std::string CodeBlockAfter(const std::string& page, const std::string& marker) {
+  std::size_t at = page.find("\n" + marker);
+  if (at == std::string::npos) throw std::runtime_error("no '" + marker + "' on the page");
+  std::size_t open = page.find("\n```", at);
+  std::size_t start = page.find('\n', open + 1) + 1;
+  std::size_t close = page.find("\n```", start - 1);
+  if (open == std::string::npos || close == std::string::npos) {
+    throw std::runtime_error("no code block after '" + marker + "'");
+  }
+  return page.substr(start, close + 1 - start);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string Trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
+}
+
+// A board entry's `key: value`, and the strings of its `args: [ ... ]`,
+// one a line as JSON strings.
+std::string EntryValue(const std::string& entry, const std::string& key) {
+  std::istringstream lines(entry);
+  for (std::string line; std::getline(lines, line);) {
+    std::string field = Trimmed(line);
+    if (field.starts_with(key + ":")) return Trimmed(field.substr(key.size() + 1));
+  }
+  throw std::runtime_error("no " + key + " in the entry");
+}
+
+std::vector<std::string> EntryArguments(const std::string& entry) {
+  std::vector<std::string> arguments;
+  std::istringstream lines(entry);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::string field = Trimmed(line);
+    if (field == "args: [") {
+      inside = true;
+    } else if (inside && field == "]") {
+      return arguments;
+    } else if (inside) {
+      std::string argument;
+      for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+        if (field[i] == '\\') ++i;
+        argument += field[i];
+      }
+      arguments.push_back(argument);
+    }
+  }
+  throw std::runtime_error("no args list in the entry");
+}
+
+// A DOOR.SYS of 52 lines for a caller with `minutes` left, in ANSI.
+std::string DoorSys(long minutes) {
+  std::string text = "COM0:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\nAnn Caller\r\n";
+  for (int line = 11; line <= 52; ++line) {
+    if (line == 19) {
+      text += std::to_string(minutes);
+    } else if (line == 20) {
+      text += "GR";
+    } else {
+      text += "0";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+constexpr const char* kInstalledAppgen = "/usr/local/bin/appgen";
+
+struct Recipe {
+  const char* name;
+  // The board's door entry for the caller in `run`, the board working in
+  // `root`, as the recipe sets it up.
+  void (*setUp)(DoorRun& run, const std::string& root);
+};
+
+// The entry run by the board without a shell, on standard I/O: the board
+// starts in its own folder and passes the drop file's folder and path.
+void CommandWithoutAShell(DoorRun& run, const std::string& root) {
+  std::string entry =
+      CodeBlockAfter(SourceFile("docs/doors.md"), "## A board that runs a command without a shell");
+  ASSERT_EQ(EntryValue(entry, "io"), "stdio");
+  ASSERT_EQ(EntryValue(entry, "dropFileType"), "DOOR");
+  run.entry = {EntryValue(entry, "cmd")};
+  for (const std::string& argument : EntryArguments(entry)) {
+    run.entry.push_back(Replaced(argument, kInstalledAppgen, run.program));
+  }
+  run.writtenAs = "DOOR.SYS";
+  run.dropFileText = DoorSys(30);
+  run.startDirectory = root;
+}
+
+// The two-line wrapper, given the node number by a board that starts it
+// in the door's own folder.
+void WrapperGivenTheNode(DoorRun& run, const std::string& root) {
+  std::string script =
+      CodeBlockAfter(SourceFile("docs/doors.md"), "## A board that passes only the node number");
+  script = Replaced(Replaced(script, "/bbs", root), kInstalledAppgen, run.program);
+  std::filesystem::create_directories(root + "/doors");
+  std::string wrapper = root + "/doors/appgen-door";
+  std::ofstream(wrapper) << script;
+  std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+  run.node = 3;
+  run.workingDirectory = root + "/node3";
+  std::filesystem::create_directories(run.workingDirectory);
+  run.writtenAs = "DOOR.SYS";
+  run.dropFileText = DoorSys(30);
+  run.entry = {wrapper, "{node}"};
+  run.startDirectory = root + "/doors";
+}
+
+const Recipe kRecipes[] = {
+    {"CommandWithoutAShell", CommandWithoutAShell},
+    {"WrapperGivenTheNode", WrapperGivenTheNode},
+};
+
+class DoorRecipe : public ::testing::TestWithParam<Recipe> {};
+
+// A whole Courier run through the board's entry on its pseudo-terminal: the
+// form lands in the node's folder and nowhere else.
+TEST_P(DoorRecipe, AWholeRunOnTheStandInBoardLeavesTheFormInTheNodesFolder) {
+  TempFolder root, expectedForm;
+  std::string node = root.Path() + "/node";
+  std::filesystem::create_directories(node);
+  DoorRun run;
+  run.program = kAppgen.binary;
+  run.connection = DoorConnection::kBoardPty;
+  run.workingDirectory = node;
+  GetParam().setUp(run, root.Path());
+  if (::testing::Test::HasFatalFailure()) return;
+  DoorCaller caller(run);
+  std::vector<Step> steps = CourierRun();
+  EXPECT_EQ(PlayTheCaller(caller, kAppgen, steps, expectedForm.Path()), 0) << caller.ErrorOutput();
+  VirtualScreen(kAppgen, steps, steps.size(), expectedForm.Path());
+  std::ifstream form(run.workingDirectory + "/qor-app.CUR", std::ios::binary);
+  std::stringstream text;
+  text << form.rdbuf();
+  EXPECT_EQ(text.str(), expectedForm.Read("qor-app.CUR"));
+  EXPECT_FALSE(std::filesystem::exists(run.startDirectory + "/qor-app.CUR"));
+  EXPECT_TRUE(caller.PtySettingsAsBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, DoorRecipe, ::testing::ValuesIn(kRecipes),
+                         [](const auto& instance) { return instance.param.name; });
+
+// The README's lines as they stand: socat hands the caller's telnet
+// connection to the door on standard I/O, the drop file from its printf.
+TEST(DoorReadmeExample, SocatStandsInForTheBoard) {
+  TempFolder node, expectedForm;
+  std::string lines =
+      CodeBlockAfter(SourceFile("README.md"), "To try a door locally, let `socat` stand in");
+  lines = Replaced(lines, "$qor/build/programs/appgen/appgen", kAppgen.binary);
+  lines = Replaced(Replaced(lines, "/tmp/node1", node.Path()), "2323", "{port}");
+  DoorRun run;
+  run.program = kAppgen.binary;
+  run.connection = DoorConnection::kLoopbackListener;
+  run.workingDirectory = node.Path();
+  run.writtenAs = "";
+  run.entry = {"/bin/sh", "-c", lines};
+  DoorCaller caller(run);
+  std::vector<Step> steps = CourierRun();
+  EXPECT_TRUE(SeeEachPicture(caller, kAppgen, steps, expectedForm.Path())) << caller.ErrorOutput();
+  ExpectTelnetAsTheModeSays(caller, kModes[1]);
+  VirtualScreen(kAppgen, steps, steps.size(), expectedForm.Path());
+  // The form is closed once the door has ended, after its last picture.
+  EXPECT_TRUE(caller.WaitUntil(
+      [&] { return node.Read("qor-app.CUR") == expectedForm.Read("qor-app.CUR"); }));
+}
+
 TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
   auto lines = [](const std::string& commType, const std::string& handle,
                   const std::string& emulation) {
@@ -456,6 +685,12 @@ TEST(DoorRefusal, ADropFileOrConnectionThatCannotBeUsedGivesOneLineAndStatus2) {
        "appgen: door\\n32.sys: cannot be read: No such file or directory\n", ""},
       {"\x1b[2J\x1b[31mdoor.sys", std::nullopt,
        "appgen: \\x1b[2J\\x1b[31mdoor.sys: cannot be read: No such file or directory\n", ""},
+      // So do names that are not well-formed UTF-8 (an overlong LF, a
+      // surrogate, a code point past U+10FFFF); an é stays as it is.
+      {"\xe0\x80\x8a\xed\xa0\x80\xf4\x90\x80\x80\xc3\xa9.sys", std::nullopt,
+       "appgen: \\xe0\\x80\\x8a\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80\xc3\xa9.sys: cannot be read: No "
+       "such file or directory\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "time_scale.h"
 
@@ -182,6 +183,21 @@ TEST(PtyHarness, PassesTheChosenTerminalVariables) {
   PtyProgram program(options);
   ASSERT_EQ(program.WaitExit(), 0);
   EXPECT_EQ(program.RowText(1).substr(0, 21), "xterm|unset|yes|/tmp ");
+}
+
+// A program given no folder writes into a scratch one of its own, never the
+// test's (where a user's forms may lie), and the folder goes with it.
+TEST(PtyHarness, WithoutAFolderTheProgramWritesIntoAScratchOneThatGoesWithIt) {
+  std::filesystem::path folder;
+  {
+    PtyProgram program(Shell("pwd; : > written-here"));
+    ASSERT_EQ(program.WaitExit(), 0);
+    folder = program.RowText(1).substr(0, program.RowText(1).find(' '));
+    EXPECT_TRUE(std::filesystem::exists(folder / "written-here")) << folder;
+    EXPECT_NE(folder, std::filesystem::current_path());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+  EXPECT_FALSE(std::filesystem::exists("written-here"));
 }
 
 TEST(PtyHarness, ProgramPathFailsClearlyWhenTheBuildDidNotSetIt) {

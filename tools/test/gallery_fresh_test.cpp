@@ -17,6 +17,8 @@
 namespace tools {
 namespace {
 
+using testing_support::ScratchDirectory;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kRedraw = "make screens (cmake --build --preset release --target screens)";

@@ -19,6 +19,8 @@
 namespace tools {
 namespace {
 
+using testing_support::ScratchDirectory;
+
 constexpr int kCellWidth = 8;  // ansilove's PC font without the ninth column
 constexpr int kCellHeight = 16;
 using GlyphMask = std::bitset<kCellWidth * kCellHeight>;

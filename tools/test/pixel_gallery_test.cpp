@@ -1,15 +1,19 @@
-// The pixel renderer against ansilove's 9-pixel cells (-b 9) on every
-// gallery screen. The two fonts are not quite the same drawing: ours is
-// fonts-pc's conversion of the IBM VGA's ROM font (its licence allows it;
-// ansilove's built-in one is not ours to take), and some 30 glyphs differ
-// between the two dumps, so a cell is compared pixel for pixel wherever
-// both draw its glyph alike on a sheet of every glyph, the ninth column
+// The pixel renderer on every gallery screen against the VGA's own 9-dot
+// glyphs (Px IBM VGA9 as FreeType draws it, read when the test runs, apart
+// from the build's conversion of the font), and against ansilove's 9-pixel
+// cells (-b 9) for the glyphs both draw alike. The two fonts are not quite the same drawing: ours
+// is fonts-pc's conversion of the IBM VGA's ROM font (its licence allows it; ansilove's built-in
+// one is not ours to take), and some 30 glyphs differ between the two dumps, so a cell is compared
+// pixel for pixel wherever both draw its glyph alike on a sheet of every glyph, the ninth column
 // included, and elsewhere by geometry and colours: every pixel in the
 // cell's foreground or background, in both pictures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "ans_file.h"
@@ -23,6 +27,8 @@
 
 namespace tools {
 namespace {
+
+using testing_support::ScratchDirectory;
 
 using console::kCellHeight;
 using console::kCellWidth;
@@ -75,6 +81,68 @@ bool OnlyCellColours(const test::RgbImage& theirs, const std::vector<std::uint32
   return true;
 }
 
+// Each byte's 9 x 16 glyph, the leftmost column in bit 8, from
+// vga9_glyphs.py; nullopt when it cannot run.
+using NineDotGlyphs = std::array<std::array<std::uint16_t, kCellHeight>, 256>;
+
+std::optional<NineDotGlyphs> ReadNineDotGlyphs() {
+  std::string command = "/usr/bin/python3 " QOR_SOURCE_DIR
+                        "/tools/test/vga9_glyphs.py /usr/share/fonts/pc/Px_IBM_VGA9.ttf";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+    text.append(buffer, got);
+  if (::pclose(pipe.release()) != 0) return std::nullopt;
+  NineDotGlyphs glyphs{};
+  std::istringstream lines(text);
+  for (auto& glyph : glyphs)
+    for (std::uint16_t& row : glyph)
+      if (!(lines >> std::hex >> row)) return std::nullopt;
+  return glyphs;
+}
+
+// The screen as the VGA draws it with those glyphs: every cell its glyph's
+// nine columns in the foreground on the background, blinking glyphs shown,
+// no cursor.
+std::vector<std::uint32_t> NineDotPicture(const NineDotGlyphs& glyphs,
+                                          const console::Screen& screen) {
+  std::vector<std::uint32_t> pixels(std::size_t(console::kPictureWidth) * console::kPictureHeight);
+  for (int row = 1; row <= console::Screen::kRows; ++row)
+    for (int column = 1; column <= console::Screen::kColumns; ++column) {
+      const console::Cell& cell = screen.At(row, column);
+      for (int y = 0; y < kCellHeight; ++y)
+        for (int x = 0; x < kCellWidth; ++x) {
+          bool ink = (glyphs[cell.glyph][y] >> (kCellWidth - 1 - x)) & 1;
+          std::size_t at = std::size_t((row - 1) * kCellHeight + y) * console::kPictureWidth +
+                           std::size_t((column - 1) * kCellWidth + x);
+          pixels[at] = console::kVgaPalette[ink ? cell.colour.foreground : cell.colour.background];
+        }
+    }
+  return pixels;
+}
+
+TEST(PixelRendererAgainstTheVgaFont, EveryGalleryScreen) {
+  std::optional<NineDotGlyphs> glyphs = ReadNineDotGlyphs();
+  ASSERT_TRUE(glyphs) << "Px IBM VGA9 cannot be read (apt-get install fonts-pc python3-pil)";
+  for (const GalleryScreen& gallery : Gallery()) {
+    SCOPED_TRACE(std::string(gallery.name));
+    console::Screen screen = Paint(gallery);
+    std::vector<std::uint32_t> want = NineDotPicture(*glyphs, screen);
+    std::vector<std::uint32_t> got = OurPicture(screen);
+    int faults = 0;
+    for (std::size_t at = 0; at < want.size() && faults < 5; ++at)
+      if (got[at] != want[at]) {
+        ++faults;
+        const console::Cell& cell = screen.At(int(at / console::kPictureWidth) / kCellHeight + 1,
+                                              int(at % console::kPictureWidth) / kCellWidth + 1);
+        ADD_FAILURE() << "pixel " << at % console::kPictureWidth << ", "
+                      << at / console::kPictureWidth << ": glyph 0x" << std::hex << int(cell.glyph);
+      }
+  }
+}
+
 class PixelRendererAgainstAnsilove : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,9 +181,13 @@ TEST_F(PixelRendererAgainstAnsilove, EveryGalleryScreen) {
                                         0x91, 0x9B, 0x9F, 0xA6, 0xA7, 0xAB, 0xAC, 0xE0, 0xE2,
                                         0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xEA, 0xED, 0xEE, 0xF1,
                                         0xF5, 0xF6, 0xFA, 0xFC, 0xFD, 0xFE};
+  // And the VGA's 9-dot alternates, which ansilove draws as their 8-dot
+  // glyphs even with -b 9 (the test above holds them to the VGA's own).
+  const std::set<int> nineDotAlternates = {0x1D, 0x30, 0x4D, 0x54, 0x56, 0x57, 0x58,
+                                           0x59, 0x5A, 0x6D, 0x77, 0x78, 0x9D, 0x9E};
   for (int byte = 1; byte < 256; ++byte) {
     bool onSheet = Cp437LookAlike(static_cast<std::uint8_t>(byte)) == byte;
-    if (onSheet && !drawnOtherwise.count(byte)) {
+    if (onSheet && !drawnOtherwise.count(byte) && !nineDotAlternates.count(byte)) {
       EXPECT_TRUE(alike.count(byte)) << "glyph " << byte;
     }
   }

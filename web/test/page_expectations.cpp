@@ -18,6 +18,7 @@
 #include "browser_keys.h"
 #include "console.h"
 #include "console_font.h"
+#include "cp437.h"
 #include "pixel_renderer.h"
 #include "reader.h"
 
@@ -34,6 +35,10 @@ class Typing {
  public:
   Typing& Press(std::string code, std::string key = {}) {
     events_.push_back({code, key.empty() ? code : key});
+    return *this;
+  }
+  Typing& Ctrl(std::string code, std::string key) {
+    events_.push_back({code, key, false, true});
     return *this;
   }
   Typing& Type(std::string_view text) {
@@ -90,6 +95,19 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
+// The screen's glyphs as Unicode, a string for each row, for the page
+// test's look at what a screen reader is given.
+std::string ScreenGlyphs(const console::Screen& screen) {
+  std::string rows = "[";
+  for (int row = 1; row <= console::Screen::kRows; ++row) {
+    std::string text;
+    for (int column = 1; column <= console::Screen::kColumns; ++column)
+      text += console::Cp437Utf8(screen.At(row, column).glyph);
+    rows += (row > 1 ? "," : "") + Quoted(text);
+  }
+  return rows + "]";
+}
+
 bool Animates(const console::Screen& screen) {
   return console::UntilPhaseChange(screen, {}).has_value();
 }
@@ -114,7 +132,8 @@ std::string WaitJson(const console::Screen& screen, const std::vector<KeyEventSc
                       {})
                       .has_value();
   out += "],\"blinking\":" + std::string(blinking ? "true" : "false") +
-         ",\"cursor\":" + (screen.CursorVisible() ? "true" : "false") + ",\"frames\":{";
+         ",\"cursor\":" + (screen.CursorVisible() ? "true" : "false") +
+         ",\"text\":" + ScreenGlyphs(screen) + ",\"frames\":{";
   const int frames[] = {0, 8, 16, 24};
   for (int frame : frames) {
     if (frame > 0 && !Animates(screen)) break;
@@ -133,13 +152,14 @@ class ExpectationDevice : public console::Device {
   void Collect(std::deque<console::KeyPress>& keys, bool& breakPressed, bool wait) override {
     if (!wait) return;
     std::vector<KeyEventScript> typed;
-    while (keys.empty() && !breakPressed) {
+    for (bool arrived = false; !arrived;) {
       if (next_ == events_.size())
         throw std::logic_error("the run waits for more keys than it has");
       const KeyEventScript& e = events_[next_++];
       typed.push_back(e);
       auto event = console::PcKeyOf({e.code, e.key, e.shift, e.ctrl, false, false});
       if (!event) continue;
+      arrived = true;
       if (event->kind == console::KeyEvent::Kind::kBreak)
         breakPressed = true;
       else
@@ -190,6 +210,13 @@ Typing CourierRun() {
   return typing;
 }
 
+// Ctrl+C at the menu, which appgen acts on at the next press.
+Typing BreakAtMenuRun() {
+  Typing typing;
+  typing.Press("Space", " ").Ctrl("KeyC", "c").Press("ArrowDown");
+  return typing;
+}
+
 Typing TwoPiecesRun() {
   Typing typing;
   typing.Type("3")
@@ -213,6 +240,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   std::ofstream(out / "appgen_courier.json")
       << Run(CourierRun(), console::BreakBehaviour::kEndAtNextKey,
+             [&](console::Console& console) { appgen::RunAppgen(console, out); });
+  std::ofstream(out / "appgen_break_at_menu.json")
+      << Run(BreakAtMenuRun(), console::BreakBehaviour::kEndAtNextKey,
              [&](console::Console& console) { appgen::RunAppgen(console, out); });
   std::ofstream(out / "litview_two_pieces.json") << Run(
       TwoPiecesRun(), console::BreakBehaviour::kCaretAtNextOperation,

@@ -73,6 +73,19 @@ TEST(FormErrorsE2e, AFormThatCannotBeOpenedStopsTheRunAndNothingIsWrittenThrough
        },
        "Error 75 at pgm-ctr: 1",
        [&](const TempDirectory& d) { EXPECT_EQ(ReadFile(d / form), "kept"); }},
+      // Read-only for root too: no write bit for anyone, as the PC's
+      // read-only attribute; its hard-linked twin is left alone with it.
+      {"read-only form, whoever runs it", false,
+       [&](const TempDirectory& d) {
+         WriteFile(d / form, "kept");
+         fs::create_hard_link(d / form, d / "twin.txt");
+         ::chmod((d / form).c_str(), 0444);
+       },
+       "Error 75 at pgm-ctr: 1",
+       [&](const TempDirectory& d) {
+         EXPECT_EQ(ReadFile(d / form), "kept");
+         EXPECT_EQ(ReadFile(d / "twin.txt"), "kept");
+       }},
       {"directory without write permission", true, nothing, "Error 75 at pgm-ctr: 1",
        [&](const TempDirectory& d) { EXPECT_FALSE(fs::exists(d / form)); }},
       {"directory of the form's name", false,

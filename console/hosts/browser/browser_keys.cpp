@@ -70,20 +70,6 @@ constexpr ExtendedKey kKeypadKeys[] = {
     {"NumpadAdd", scan::kKeypadPlus},
 };
 
-// The PC's keyboard routine gives these with Ctrl; other typing keys with
-// Ctrl give nothing. Ctrl+2 and Ctrl+Space are NUL on Ctrl+2's key, as on
-// the terminal.
-struct CtrlCharacter {
-  char usCharacter;
-  std::uint8_t character;
-};
-
-constexpr CtrlCharacter kCtrlCharacters[] = {
-    {'[', 0x1B}, {'\\', 0x1C}, {']', 0x1D}, {'6', 0x1E}, {'-', 0x1F},
-};
-
-constexpr std::uint8_t kCtrl2Scan = 0x03;
-
 template <typename Row, std::size_t N>
 const Row* Find(const Row (&rows)[N], std::string_view code) {
   for (const Row& row : rows)
@@ -125,14 +111,10 @@ Modifiers HeldOf(const BrowserKey& key) {
 }
 
 std::optional<KeyEvent> CtrlTyping(char usCharacter, std::uint8_t scanCode) {
-  if (usCharacter >= 'a' && usCharacter <= 'z') {
-    if (usCharacter == 'c') return KeyEvent{KeyEvent::Kind::kBreak, {}};
-    return Press({static_cast<std::uint8_t>(usCharacter & 0x1F), scanCode});
-  }
-  if (usCharacter == '2' || usCharacter == ' ') return Press({ascii::kNul, kCtrl2Scan});
-  for (const CtrlCharacter& row : kCtrlCharacters)
-    if (row.usCharacter == usCharacter) return Press({row.character, scanCode});
-  return std::nullopt;
+  if (usCharacter == 'c') return KeyEvent{KeyEvent::Kind::kBreak, {}};
+  std::optional<KeyPress> press = CtrlTypingOf(usCharacter, scanCode);
+  if (!press) return std::nullopt;
+  return Press(*press);
 }
 
 std::optional<KeyEvent> TypingKeyOf(const BrowserKey& key, char usCharacter, Modifiers held) {
@@ -145,12 +127,7 @@ std::optional<KeyEvent> TypingKeyOf(const BrowserKey& key, char usCharacter, Mod
 }
 
 std::optional<KeyEvent> ControlKeyOf(const ControlKey& control, Modifiers held) {
-  KeyPress plain{control.character, control.scan};
-  if (held & kAlt) return Press(AltOf(plain));
-  if ((held & kCtrl) && control.scan == scan::kEnter)
-    return Press({ascii::kLineFeed, scan::kEnter});
-  if ((held & kShift) && control.scan == scan::kTab) return Press({ascii::kNul, scan::kTab});
-  return Press(plain);
+  return Press(ControlKeyWith({control.character, control.scan}, held));
 }
 
 std::optional<KeyEvent> KeypadKeyOf(const BrowserKey& key, const ExtendedKey& pad, Modifiers held) {
@@ -170,9 +147,20 @@ std::optional<std::uint8_t> FunctionKeyScan(std::string_view code) {
   return static_cast<std::uint8_t>(scan::kF1 + number - 1);
 }
 
+// A character typed without a key of its own (an on-screen keyboard's or
+// an input method's text): the scan code of the US key that types it, none
+// for a character beyond ASCII, as the PC's Alt+keypad entry gives it.
+std::optional<KeyEvent> TypedCharacterOf(std::string_view text) {
+  std::optional<std::uint8_t> character = CharacterOf(text);
+  if (!character) return std::nullopt;
+  std::uint8_t scanCode = *character < kAsciiKeys.size() ? kAsciiKeys[*character].scan : 0;
+  return Press({*character, scanCode});
+}
+
 }  // namespace
 
 std::optional<KeyEvent> PcKeyOf(const BrowserKey& key) {
+  if (key.code.empty()) return TypedCharacterOf(key.key);
   Modifiers held = HeldOf(key);
   if (key.code == "Pause" || key.code == "Cancel") {
     if (held & kCtrl) return KeyEvent{KeyEvent::Kind::kBreak, {}};

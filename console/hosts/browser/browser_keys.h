@@ -11,8 +11,11 @@
 namespace console {
 
 struct BrowserKey {
-  std::string_view code;  // KeyboardEvent.code: "KeyA", "ArrowUp", "Numpad5" ...
-  std::string_view key;   // KeyboardEvent.key as UTF-8: "a", "é", "ArrowUp", "Dead" ...
+  // KeyboardEvent.code: "KeyA", "ArrowUp", "Numpad5" ...; empty for text
+  // typed without a key (an on-screen keyboard's, an input method's), whose
+  // one character is `key` and whose modifiers do not count.
+  std::string_view code;
+  std::string_view key;  // KeyboardEvent.key as UTF-8: "a", "é", "ArrowUp", "Dead" ...
   bool shift = false;
   bool ctrl = false;
   bool alt = false;

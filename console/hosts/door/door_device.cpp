@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <system_error>
+#include <utility>
 
 #include "console.h"
 #include "raw_mode.h"
@@ -18,10 +19,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::string_view kTimeUpLine = "Your time on the board is up.";
 // Row 25 and a new line: the picture moves up a row, as on a terminal of
 // 25 rows, and the line stands below it.
 constexpr std::string_view kBelowThePicture = "\x1b[25;1H\r\n";
+// What one look for a key in the pause after that line reads at most.
+constexpr std::size_t kPauseReadBytes = 4096;
 
 // The one of the connection's descriptors that is a terminal, or -1.
 int TerminalOf(const DoorLink& link) {
@@ -50,11 +52,15 @@ OutputProfile DoorDevice::CallerProfile() {
   return profile;
 }
 
-DoorDevice::DoorDevice(DoorLink link, milliseconds timeLimit, int timeUpStatus)
-    : signals_(timeLimit),
+DoorDevice::DoorDevice(DoorLink link, DoorLimits limits, int timeUpStatus,
+                       std::function<DoorClock::time_point()> now)
+    : signals_(limits.time),
       link_(link),
       outputFlags_(fcntl(link.outputFd, F_GETFL)),
       timeUpStatus_(timeUpStatus),
+      now_(std::move(now)),
+      idle_(limits.idle, now_()),
+      linePause_(limits.linePause),
       renderer_(CallerProfile()),
       keys_(InputEncoding::kCp437) {
   if (outputFlags_ < 0) ThrowSystemError("cannot read the connection's file status flags");
@@ -102,7 +108,7 @@ void DoorDevice::Present(const Screen& screen) {
 
 void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
   for (;;) {
-    if (lost_) End(kHangUpStatus, "");
+    if (lost_) EndByHangUp();
     std::size_t room = keys_.HasWaiting() ? 0 : RoomToRead(keys);
     // With plenty of presses waiting and no signal noted there is nothing
     // to do: a flood is taken at the program's pace, with no system call
@@ -113,6 +119,7 @@ void DoorDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wa
     }
     bool arrived = ActOnSignals(breakPressed);
     ReadInput(room);
+    if (idle_.IsUp(now_())) End(timeUpStatus_, kIdleLine);
     arrived = keys_.MoveInto(keys, breakPressed, kMostWaitingPresses) || arrived;
     if (arrived || !wait) return;
     Wait(room > 0);
@@ -126,6 +133,7 @@ void DoorDevice::Close() {
   if (started_ && shown_) renderer_.Finish(*shown_, out);
   if (!lastLine_.empty()) out += std::string(kBelowThePicture) + lastLine_;
   SendData(out);
+  if (!lastLine_.empty()) LetTheLineBeRead();
 }
 
 void DoorDevice::Start() {
@@ -165,14 +173,21 @@ bool DoorDevice::ActOnSignals(bool& breakPressed) {
 }
 
 void DoorDevice::ReadInput(std::size_t room) {
+  std::string typed;
+  if (!ReadTyped(room, typed)) EndByHangUp();
+  if (typed.empty()) return;
+  idle_.KeyArrived(now_());
+  keys_.Feed(typed);
+}
+
+bool DoorDevice::ReadTyped(std::size_t room, std::string& typed) {
   std::string bytes;
   // End of input, a reset or an error: the caller has hung up.
   if (HungUp(link_.inputFd) ||
       (room > 0 && console::ReadAvailable(link_.inputFd, bytes, room) == InputState::kHungUp)) {
-    lost_ = true;
-    End(kHangUpStatus, "");
+    return false;
   }
-  if (bytes.empty()) return;
+  if (bytes.empty()) return true;
   std::string data;
   if (link_.telnet == TelnetUse::kOff) {
     data = std::move(bytes);
@@ -181,9 +196,26 @@ void DoorDevice::ReadInput(std::size_t room) {
     telnet_.Feed(bytes, data, replies);
     SendRaw(replies);
   }
-  std::string typed;
   enters_.Feed(data, typed);
-  keys_.Feed(typed);
+  return true;
+}
+
+// Boards clear the screen as soon as a door ends: the line waits a moment
+// for the caller, who may end the wait with a key. A caller who has gone,
+// or a board that ends the door, does not wait.
+void DoorDevice::LetTheLineBeRead() {
+  auto deadline = now_() + linePause_;
+  for (;;) {
+    auto left = std::chrono::ceil<milliseconds>(deadline - now_());
+    if (lost_ || left <= milliseconds::zero()) return;
+    std::string typed;
+    if (!ReadTyped(kPauseReadBytes, typed) || !typed.empty()) return;
+    DoorSignals::Notes notes = signals_.Take();
+    if (notes.endSignal != 0) endSignal_ = notes.endSignal;
+    if (notes.endSignal != 0 || notes.breakKey) return;
+    pollfd watched[2] = {{link_.inputFd, POLLIN | POLLRDHUP, 0}, {signals_.WakeFd(), POLLIN, 0}};
+    poll(watched, 2, static_cast<int>(left.count()));
+  }
 }
 
 void DoorDevice::Wait(bool forInput) {
@@ -191,11 +223,23 @@ void DoorDevice::Wait(bool forInput) {
   // since the last look; their flags still stand.
   if (signals_.AnyNoted()) return;
   std::optional<milliseconds> timeout = keys_.WaitTimeout();
+  std::optional<milliseconds> idleLeft = idle_.Left(now_());
+  if (!timeout || (idleLeft && *idleLeft < *timeout)) timeout = idleLeft;
   // With no room for input only a hang-up or a signal ends the wait.
   short events = forInput ? POLLIN : POLLRDHUP;
   pollfd watched[2] = {{link_.inputFd, events, 0}, {signals_.WakeFd(), POLLIN, 0}};
   // EINTR needs nothing: the caller looks at the input and signals anyway.
   poll(watched, 2, timeout ? static_cast<int>(timeout->count()) : -1);
+}
+
+// On a terminal a hang-up is one behaviour however it shows, as on the
+// local terminal: the end of input alone (the board may have started the
+// door with SIGHUP ignored) ends the program as the kernel's SIGHUP does.
+void DoorDevice::EndByHangUp() {
+  lost_ = true;
+  if (terminalFd_ < 0) End(kHangUpStatus, "");
+  endSignal_ = SIGHUP;
+  End(128 + SIGHUP, "");
 }
 
 void DoorDevice::End(int status, std::string_view lineToCaller) {

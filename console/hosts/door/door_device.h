@@ -7,19 +7,23 @@
 // mode for the run. Telnet is spoken as the link says: fully, quietly (the
 // caller's commands consumed and answered and 0xFF escaped, but no offers
 // of the door's own), or not at all. The caller's
-// time on the board is a limit: when it runs out, or the caller hangs up,
-// the program ends. Idle waiting is a poll() without a timeout; the time
+// time on the board is a limit, and so are the minutes without a key:
+// when either runs out, or the caller hangs up, the program ends. Waiting
+// is a poll() that times out only at the idle limit (or a lone Escape's
+// wait for more); the time
 // limit arrives as a timer signal through the same wake-up pipe as the
 // terminating signals, so a write to a caller who reads nothing ends at
 // the limit at the latest.
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "device.h"
+#include "door_limits.h"
 #include "door_signals.h"
 #include "enter_folding.h"
 #include "key_input.h"
@@ -53,17 +57,22 @@ class DoorDevice : public Device {
 
   // Takes over `link` (it stays open; its file status flags and, for a
   // terminal, its settings are restored at the end, a crash included) and
-  // the signals a door answers to. After `timeLimit` the next wait ends
-  // the program with `timeUpStatus`.
-  DoorDevice(DoorLink link, std::chrono::milliseconds timeLimit, int timeUpStatus);
+  // the signals a door answers to. Once `limits.time` has passed, or
+  // `limits.idle` without a key, the next look for a key ends the program
+  // with `timeUpStatus`. `now` is the clock of the idle limit and of the
+  // pause after the last line (a test's own, for one).
+  DoorDevice(DoorLink link, DoorLimits limits, int timeUpStatus,
+             std::function<DoorClock::time_point()> now = DoorClock::now);
   ~DoorDevice() override;
   DoorDevice(const DoorDevice&) = delete;
   DoorDevice& operator=(const DoorDevice&) = delete;
 
   void Present(const Screen& screen) override;
-  // Throws ProgramEnd with kHangUpStatus when the caller has hung up, with
+  // Throws ProgramEnd with kHangUpStatus when the caller has hung up (on a
+  // terminal, 128 + SIGHUP, ending the program by SIGHUP), with
   // `timeUpStatus` when the time limit has run out, and with 128 plus the
-  // signal number for SIGTERM, SIGHUP or SIGQUIT (see EndSignal). SIGINT
+  // signal number for SIGTERM, SIGHUP or SIGQUIT (see EndSignal), and with
+  // `timeUpStatus` when the idle limit has run out. SIGINT
   // and the caller's Ctrl-C are the break key. Reads nothing while `keys`
   // holds kMostWaitingPresses, so a flood waits in the connection.
   void Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) override;
@@ -88,8 +97,13 @@ class DoorDevice : public Device {
   // Reads at most `room` bytes, or only looks for a hang-up when there is
   // no room worth a read.
   void ReadInput(std::size_t room);
+  // Reads at most `room` bytes into `typed` as keys; false when the caller
+  // has hung up.
+  bool ReadTyped(std::size_t room, std::string& typed);
+  void LetTheLineBeRead();
   void EnterRawMode();
   void Wait(bool forInput);
+  [[noreturn]] void EndByHangUp();
   [[noreturn]] void End(int status, std::string_view lineToCaller);
 
   DoorSignals signals_;
@@ -98,6 +112,9 @@ class DoorDevice : public Device {
   int terminalFd_ = -1;         // the connection's terminal, in raw mode; -1 for none
   termios terminalSettings_{};  // as the board left it
   int timeUpStatus_;
+  std::function<DoorClock::time_point()> now_;
+  IdleClock idle_;
+  std::chrono::milliseconds linePause_;
   Renderer renderer_;
   KeyInput keys_;
   TelnetFilter telnet_;

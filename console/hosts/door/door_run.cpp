@@ -93,18 +93,21 @@ int BreakStatus(BreakBehaviour breakBehaviour) {
   return breakBehaviour == BreakBehaviour::kCaretAtNextOperation ? Console::kBreakExitStatus : 0;
 }
 
-std::chrono::milliseconds TimeLimit(const DropFile& dropFile) {
-  return std::chrono::minutes(std::min(dropFile.minutesLeft, kMostMinutes));
+DoorLimits LimitsFor(const DropFile& dropFile, std::chrono::minutes idleLimit) {
+  DoorLimits limits;
+  limits.time = std::chrono::minutes(std::min(dropFile.minutesLeft, kMostMinutes));
+  limits.idle = idleLimit;
+  return limits;
 }
 
 RunEnding Refusal(const std::string& fault) { return {kCannotServeStatus, 0, fault}; }
 
 // The final picture is shown on every path the body can take.
-RunEnding RunOnLink(const DoorLink& link, const DropFile& dropFile, BreakBehaviour breakBehaviour,
+RunEnding RunOnLink(const DoorLink& link, const DoorLimits& limits, BreakBehaviour breakBehaviour,
                     const std::function<void(Console&)>& body) {
   RunEnding outcome;
   try {
-    DoorDevice device(link, TimeLimit(dropFile), BreakStatus(breakBehaviour));
+    DoorDevice device(link, limits, BreakStatus(breakBehaviour));
     Console console(device, breakBehaviour);
     try {
       body(console);
@@ -123,7 +126,8 @@ RunEnding RunOnLink(const DoorLink& link, const DropFile& dropFile, BreakBehavio
 
 }  // namespace
 
-RunEnding RunDoor(const std::string& dropFilePath, DoorTelnet telnet, BreakBehaviour breakBehaviour,
+RunEnding RunDoor(const std::string& dropFilePath, DoorTelnet telnet,
+                  std::chrono::minutes idleLimit, BreakBehaviour breakBehaviour,
                   const std::function<void(Console&)>& body) {
   DropFileRead read = ReadDropFile(dropFilePath);
   if (!read.dropFile) return Refusal(read.error);
@@ -137,7 +141,7 @@ RunEnding RunDoor(const std::string& dropFilePath, DoorTelnet telnet, BreakBehav
     SayBriefly(*opening.link, kNeedsAnsiLine);
     return Refusal(unsupported);
   }
-  return RunOnLink(*opening.link, dropFile, breakBehaviour, body);
+  return RunOnLink(*opening.link, LimitsFor(dropFile, idleLimit), breakBehaviour, body);
 }
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #pragma once
 // Runs a program body as a BBS door for the caller a drop file describes.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -25,13 +26,15 @@ enum class DoorTelnet {
 // Reads the drop file, checks the connection it names (the inherited
 // socket must be an open, connected stream socket; standard input and
 // output otherwise) and runs `body` on a Console whose device is that
-// connection, for the minutes the file gives. The status is the body's
-// ProgramEnd status, 0 when it returns; when the time is up, the status a
-// break gives; 1 when the caller hung up; 2 with a failure line (and, with
+// connection, for the minutes the file gives and at most `idleLimit`
+// without a key (zero: no limit). The status is the body's
+// ProgramEnd status, 0 when it returns; when the time or the idle limit
+// is up, the status a break gives; 1 when the caller hung up; 2 with a failure line (and, with
 // a caller connected, a short line to the caller) when the drop file or
 // the connection cannot be used. A SIGTERM, SIGHUP or SIGQUIT that arrived
 // is the ending's signal, once the body has unwound.
-RunEnding RunDoor(const std::string& dropFilePath, DoorTelnet telnet, BreakBehaviour breakBehaviour,
+RunEnding RunDoor(const std::string& dropFilePath, DoorTelnet telnet,
+                  std::chrono::minutes idleLimit, BreakBehaviour breakBehaviour,
                   const std::function<void(Console&)>& body);
 
 }  // namespace console

@@ -25,7 +25,6 @@ SignalState signalState;
 
 constexpr std::array<int, 5> kNotedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM};
 constexpr std::array<int, 2> kIgnoredSignals = {SIGPIPE, SIGXFSZ};
-constexpr std::array<int, 4> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 void NoteSignal(int signalNumber) {
   int savedErrno = errno;
@@ -83,8 +82,9 @@ DoorSignals::DoorSignals(std::chrono::milliseconds timeLimit) {
   for (int signalNumber : kNotedSignals)
     actions_.Replace(signalNumber, NoteSignal, 0, signalNumber != SIGALRM);
   for (int signalNumber : kIgnoredSignals) actions_.Replace(signalNumber, SIG_IGN);
-  for (int signalNumber : kCrashSignals)
-    actions_.Replace(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER);
+  // Crashes, and signals from the board that mean nothing to a door,
+  // restore the connection and end the program by themselves.
+  actions_.CatchTheOtherEnds(RestoreAndReraise);
   sigset_t noted;
   sigemptyset(&noted);
   for (int signalNumber : kNotedSignals) sigaddset(&noted, signalNumber);

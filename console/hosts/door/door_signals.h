@@ -7,10 +7,11 @@
 //   SIGALRM                    the caller's time is up (an interval timer)
 //   SIGPIPE, SIGXFSZ           ignored: a write to a caller who hung up
 //                              fails with EPIPE, a file-size limit with EFBIG
-// A crash restores the connection's file status flags and, on a terminal,
-// its settings (the board shares the connection and expects it as it was)
-// before the signal ends the program. One DoorSignals at a time; the destructor puts everything
-// back.
+// Every other signal whose default action ends the program (a crash, or
+// SIGUSR1, SIGTRAP ... from outside) restores the connection's file status
+// flags and, on a terminal, its settings (the board shares the connection
+// and expects it as it was) before it ends the program by itself. One
+// DoorSignals at a time; the destructor puts everything back.
 #include <termios.h>
 
 #include <chrono>

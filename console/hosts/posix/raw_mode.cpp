@@ -6,7 +6,8 @@ namespace console {
 
 termios RawSettings(const termios& original, OutputProcessing output) {
   termios raw = original;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IUCLC | IXON | IXANY | IXOFF | IMAXBEL | INPCK);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
   if (output == OutputProcessing::kCleared) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;

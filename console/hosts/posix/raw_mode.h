@@ -12,8 +12,10 @@ enum class OutputProcessing {
 };
 
 // `original` with no canonical input, no echo, no signals from keys (Ctrl-C
-// arrives as its byte), no CR/LF translation of input, no flow control, and
-// 8-bit characters.
+// arrives as its byte), no translation of input at all (no CR/LF mapping,
+// no case folding, no stripping to 7 bits, no doubled 0xFF from parity
+// marking, breaks neither ignored nor signalled), no flow control either
+// way, and 8-bit characters.
 termios RawSettings(const termios& original, OutputProcessing output);
 
 // tcsetattr(TCSANOW), tried again when a signal interrupts it (a background

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -82,6 +83,34 @@ class WakePipe {
   int write_ = -1;
 };
 
+// Every signal whose default action ends the process, SIGKILL aside, which
+// nothing can catch: POSIX's, Linux's own and the real-time ones.
+inline std::vector<int> TerminatingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,  SIGBUS,
+                              SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,  SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGPROF, SIGIO,   SIGSYS,  SIGVTALRM};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGEMT
+  signals.push_back(SIGEMT);
+#endif
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) signals.push_back(realTime);
+  return signals;
+}
+
+// The signals a fault in the program raises (an illegal instruction, a
+// trap, abort(), a bad address, a division by zero, a refused system call).
+// Ignoring one does not keep the kernel from ending the program by it.
+inline bool RaisedByAFault(int signalNumber) {
+  for (int fault : {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS})
+    if (signalNumber == fault) return true;
+  return false;
+}
+
 // Signal actions replaced while a device runs, and put back as they were.
 class ReplacedActions {
  public:
@@ -94,6 +123,20 @@ class ReplacedActions {
     SetSignalAction(signalNumber, handler, flags);
     previous_.emplace_back(signalNumber, previous);
   }
+  // Every terminating signal not replaced so far (a fault, or a signal
+  // from outside that the program gives no meaning) gets `restoreAndReraise`,
+  // which puts back what the host changed and raises the signal again. It
+  // runs once (SA_RESETHAND), so the raise takes the default action and the
+  // parent sees the program ended by that signal. A signal from outside
+  // that already has an action (ignored since the start, a profiler's
+  // handler) keeps it; a fault's is caught anyway.
+  void CatchTheOtherEnds(void (*restoreAndReraise)(int)) {
+    for (int signalNumber : TerminatingSignals()) {
+      if (Replaced(signalNumber)) continue;
+      if (!RaisedByAFault(signalNumber) && !AtDefaultAction(signalNumber)) continue;
+      Replace(signalNumber, restoreAndReraise, SA_RESETHAND | SA_NODEFER);
+    }
+  }
   void PutBack() {
     for (const auto& [signalNumber, previous] : previous_)
       sigaction(signalNumber, &previous, nullptr);
@@ -101,6 +144,16 @@ class ReplacedActions {
   }
 
  private:
+  static bool AtDefaultAction(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+  }
+  bool Replaced(int signalNumber) const {
+    return std::any_of(previous_.begin(), previous_.end(),
+                       [signalNumber](const auto& entry) { return entry.first == signalNumber; });
+  }
+
   std::vector<std::pair<int, struct sigaction>> previous_;
 };
 

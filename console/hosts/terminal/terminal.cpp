@@ -39,7 +39,6 @@ SignalState signalState;
 
 constexpr std::array<int, 7> kNotedSignals = {SIGINT,  SIGWINCH, SIGTSTP, SIGCONT,
                                               SIGTERM, SIGHUP,   SIGQUIT};
-constexpr std::array<int, 4> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 // A file-size limit is a full disk: the write fails with EFBIG instead of
 // the process being killed.
 constexpr std::array<int, 1> kIgnoredSignals = {SIGXFSZ};
@@ -251,9 +250,11 @@ void Terminal::InstallSignalHandlers() {
   // with EINTR for a signal instead of going on waiting.
   for (int signalNumber : kNotedSignals)
     actions_.Replace(signalNumber, NoteSignal, 0, KeptWhenIgnored(signalNumber));
-  for (int signalNumber : kCrashSignals)
-    actions_.Replace(signalNumber, RestoreAndReraise, SA_RESETHAND | SA_NODEFER);
   for (int signalNumber : kIgnoredSignals) actions_.Replace(signalNumber, SIG_IGN);
+  // Crashes, and signals from outside that mean nothing here (SIGUSR1,
+  // SIGALRM, SIGPIPE ...), restore the terminal and end the program by
+  // themselves.
+  actions_.CatchTheOtherEnds(RestoreAndReraise);
   handlersInstalled_ = true;
 }
 

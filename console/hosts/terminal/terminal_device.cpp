@@ -1,6 +1,7 @@
 #include "terminal_device.h"
 
 #include <csignal>
+#include <system_error>
 
 #include "console.h"
 
@@ -164,7 +165,16 @@ void TerminalDevice::StopForShell() {
 void TerminalDevice::ResumeFromShell() {
   // The person may have changed the settings while the job was stopped;
   // raw mode starts from those.
-  terminal_.EnterRawMode();
+  try {
+    terminal_.EnterRawMode();
+  } catch (const std::system_error& error) {
+    // A hang-up continues the program too (the kernel sends SIGCONT after
+    // SIGHUP, which may be ignored): a terminal that is gone ends it as
+    // its hang-up does.
+    if (error.code() != std::errc::io_error) throw;
+    lost_ = true;
+    EndBy(SIGHUP);
+  }
   if (!started_) return;
   size_ = terminal_.Size();
   std::string frame;

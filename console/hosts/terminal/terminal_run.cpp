@@ -11,18 +11,6 @@
 namespace console {
 namespace {
 
-int RunBody(Console& console, const std::function<void(Console&)>& body, std::string& failure) {
-  try {
-    body(console);
-    return 0;
-  } catch (const ProgramEnd& end) {
-    return end.ExitStatus();
-  } catch (const std::exception& error) {
-    failure = error.what();
-    return 1;
-  }
-}
-
 // The caller restores the terminal settings afterwards.
 RunEnding RunOnTerminal(Terminal& terminal, const OutputProfile& profile,
                         BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {

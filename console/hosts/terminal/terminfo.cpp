@@ -42,15 +42,22 @@ Capabilities TerminfoCapabilities(std::string_view term) {
   if (term.empty()) return capabilities;
   std::string name(term);
   int error = 0;
+  TERMINAL* previous = cur_term;
   // No file descriptor: only the entry is wanted, not the terminal's size
   // or modes; with `error` given, a missing entry is reported, not fatal.
-  if (setupterm(name.c_str(), -1, &error) != 0) return capabilities;  // 0 is OK
-  capabilities.bce = tigetflag("bce") > 0;
-  capabilities.ech = HasString("ech");
-  capabilities.el = HasString("el");
-  capabilities.rep = HasString("rep");
-  capabilities.blink = HasString("blink");
-  del_curterm(cur_term);
+  if (setupterm(name.c_str(), -1, &error) == 0) {  // 0 is OK
+    capabilities.bce = tigetflag("bce") > 0;
+    capabilities.ech = HasString("ech");
+    capabilities.el = HasString("el");
+    capabilities.rep = HasString("rep");
+    capabilities.blink = HasString("blink");
+  }
+  // The entry read, freed whether or not it would do: for a hardcopy
+  // terminal setupterm fails and still leaves the entry it read current.
+  if (cur_term != previous) {
+    del_curterm(cur_term);
+    set_curterm(previous);
+  }
   return capabilities;
 }
 

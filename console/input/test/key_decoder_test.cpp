@@ -66,8 +66,9 @@ std::vector<KeyEvent> DecodeWhole(std::string_view input,
   return decoder.Take();
 }
 
-// One Feed per byte with a pause just short of the timeout after each:
-// neither the split nor the pauses may change the outcome.
+// One Feed per byte with a pause just short of the timeout after each,
+// the events taken into one vector as they come: neither the split, the
+// pauses nor the way of taking may change the outcome.
 std::vector<KeyEvent> DecodeByteByByte(std::string_view input,
                                        InputEncoding encoding = InputEncoding::kUtf8) {
   KeyDecoder decoder(encoding);
@@ -75,10 +76,10 @@ std::vector<KeyEvent> DecodeByteByByte(std::string_view input,
   for (char byte : input) {
     decoder.Feed(std::string_view(&byte, 1));
     decoder.Tick(kJustBelowTimeout);
-    for (const KeyEvent& event : decoder.Take()) events.push_back(event);
+    decoder.TakeInto(events);
   }
   decoder.Tick(kTimeout);
-  for (const KeyEvent& event : decoder.Take()) events.push_back(event);
+  decoder.TakeInto(events);
   return events;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ ProgramOptions Options(bool cp437, BlinkChoice blink, ColourChoice colours) {
   return options;
 }
 
-ProgramOptions Door(const char* dropFile) {
+ProgramOptions Door(const char* dropFile, std::optional<int> idleMinutes = std::nullopt) {
   ProgramOptions options;
   options.doorFile = dropFile;
+  options.idleMinutes = idleMinutes;
   return options;
 }
 
@@ -55,6 +57,9 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--door=door32.sys"}, Door("door32.sys")},
       {{"--door", "--help"}, Door("--help")},
       {{"--door", "a", "--door", "b"}, Door("b")},
+      {{"--door=d", "--idle-limit=0"}, Door("d", 0)},
+      {{"--idle-limit=1440", "--door", "d"}, Door("d", 1440)},
+      {{"--door=d", "--idle-limit=07", "--idle-limit=5"}, Door("d", 5)},
   };
   for (const Case& c : cases) {
     console::CommandLine line = Parse(c.arguments);
@@ -86,6 +91,13 @@ TEST(OptionsTest, BadCommandLinesNameTheirFault) {
       {{"--door"}, "'--door' needs a value"},
       {{"--door="}, "'--door' needs a drop file"},
       {{"--door", ""}, "'--door' needs a drop file"},
+      {{"--door=d", "--idle-limit"}, "'--idle-limit' needs a value"},
+      {{"--door=d", "--idle-limit="}, "unknown minutes in '--idle-limit=' (0 to 1440)"},
+      {{"--door=d", "--idle-limit=1441"}, "unknown minutes in '--idle-limit=1441'"},
+      {{"--door=d", "--idle-limit=-1"}, "unknown minutes in '--idle-limit=-1'"},
+      {{"--door=d", "--idle-limit=5m"}, "unknown minutes in '--idle-limit=5m'"},
+      {{"--door=d", "--idle-limit=99999999999"}, "unknown minutes"},
+      {{"--idle-limit=5"}, "--idle-limit is a door's; it needs --door"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inError);
@@ -96,8 +108,9 @@ TEST(OptionsTest, BadCommandLinesNameTheirFault) {
 
 TEST(OptionsTest, HelpListsEveryOption) {
   std::string_view help = console::OptionsHelp();
-  for (const char* option : {"--colours=auto|16|24bit", "--blink=auto|terminal|soft", "--cp437",
-                             "--door FILE", "--help", "--version"}) {
+  for (const char* option :
+       {"--colours=auto|16|24bit", "--blink=auto|terminal|soft", "--cp437", "--door FILE",
+        "--telnet=auto|on|off", "--idle-limit=MINUTES", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
   }
 }

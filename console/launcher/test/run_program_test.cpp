@@ -2,6 +2,8 @@
 // terminal at all: every way a program can end leaves the terminal as the
 // shell had it. Each child leads a session of its own with no shell in it,
 // so its process group is orphaned, as a program's is whose shell is gone.
+#include "run_program.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,8 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-#include "run_program.h"
+#include <vector>
 
 namespace {
 
@@ -34,33 +35,38 @@ void WaitingBody(console::Console& console) {
   console.WaitKey();
 }
 
-// A child running `body` under RunProgram on a fresh pseudo-terminal.
+// A child running `body` under RunProgram on a fresh pseudo-terminal, with
+// `ignored` ignored from its start (as nohup or a board leaves it).
 class ChildOnPty {
  public:
-  explicit ChildOnPty(void (*body)(console::Console&)) {
+  explicit ChildOnPty(void (*body)(console::Console&), int ignored = 0) {
     winsize size{25, 80, 0, 0};
-    int slave = -1;
-    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+      throw std::runtime_error("openpty");
     // Taken before the child runs, which may be in raw mode by the time
     // the parent is scheduled again.
     tcgetattr(master_, &initial_);
+    initialFlags_ = fcntl(slave_, F_GETFL);
     pid_ = fork();
     if (pid_ == 0) {
       close(master_);
-      if (login_tty(slave) != 0) _exit(98);
+      if (login_tty(slave_) != 0) _exit(98);
       // Signals raised again with their default action leave no core file.
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
+      if (ignored != 0) signal(ignored, SIG_IGN);
       _exit(console::RunProgram("probe", console::BreakBehaviour::kEndAtNextKey, body));
     }
-    close(slave);
+    // The parent keeps its descriptor of the terminal: it shares the
+    // child's file status flags, as a shell's does.
   }
   ~ChildOnPty() {
     if (!status_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    close(master_);
+    if (master_ >= 0) close(master_);
+    close(slave_);
   }
 
   // Reads output until it contains `text` at or after `from` (true) or a
@@ -99,6 +105,14 @@ class ChildOnPty {
     tcgetattr(master_, &now);
     return now.c_lflag == initial_.c_lflag && now.c_iflag == initial_.c_iflag;
   }
+  // The file status flags of the child's terminal (O_NONBLOCK) now,
+  // compared with those before.
+  bool FlagsAsBefore() const { return fcntl(slave_, F_GETFL) == initialFlags_; }
+  // The terminal goes away, as when a terminal window is closed.
+  void CloseMaster() {
+    close(master_);
+    master_ = -1;
+  }
   bool InRawMode() const {
     termios now{};
     tcgetattr(master_, &now);
@@ -108,6 +122,7 @@ class ChildOnPty {
 
  private:
   void ReadSome(int milliseconds) {
+    if (master_ < 0) return;
     pollfd readable{master_, POLLIN, 0};
     if (poll(&readable, 1, milliseconds) <= 0) return;
     char chunk[4096];
@@ -116,8 +131,10 @@ class ChildOnPty {
   }
 
   int master_ = -1;
+  int slave_ = -1;
   pid_t pid_ = -1;
   termios initial_{};
+  int initialFlags_ = 0;
   std::optional<int> status_;
   std::string output_;
 };
@@ -170,10 +187,17 @@ TEST(RunProgram, EndsCleanlyOnAKey) {
   EXPECT_NE(child.Output().find("\x1b[?7h\x1b[?25h"), std::string::npos);
 }
 
-// Terminating and crash signals alike are raised again once the terminal is
-// restored, so the parent sees the program killed by them.
+// Every signal that ends a process and can be caught, SIGINT (the break
+// key) and SIGXFSZ (ignored: a full disk) aside: the ones asked for
+// (SIGTERM, SIGHUP, SIGQUIT), the faults' and those that mean nothing to
+// the program alike are raised again once the terminal is restored, so the
+// parent sees the program killed by them.
 TEST(RunProgram, SignalsFromOutsideRestoreTheTerminalAndEndTheProgramByThem) {
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGFPE}) {
+  std::vector<int> signals = {SIGHUP,  SIGQUIT,   SIGILL,   SIGTRAP,      SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1,   SIGSEGV,  SIGUSR2,      SIGPIPE, SIGALRM,
+                              SIGTERM, SIGSTKFLT, SIGXCPU,  SIGVTALRM,    SIGPROF, SIGIO,
+                              SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  for (int signalNumber : signals) {
     SCOPED_TRACE(strsignal(signalNumber));
     ChildOnPty child(WaitingBody);
     ASSERT_TRUE(child.ReadUntil("READY"));
@@ -182,9 +206,40 @@ TEST(RunProgram, SignalsFromOutsideRestoreTheTerminalAndEndTheProgramByThem) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signalNumber);
     EXPECT_TRUE(child.SettingsAsBefore());
+    EXPECT_TRUE(child.FlagsAsBefore()) << "the terminal is blocking again";
     std::string after = child.Output().substr(child.Output().find("READY"));
     EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << "cursor shown again";
     EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << "autowrap on again";
+  }
+}
+
+// A signal the program was started with ignored (nohup, a board) stays
+// ignored, whether the program would end by it or restore and re-raise it.
+TEST(RunProgram, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (int signalNumber : {SIGTERM, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    ChildOnPty child(WaitingBody, signalNumber);
+    ASSERT_TRUE(child.ReadUntil("READY"));
+    child.Signal(signalNumber);
+    child.Type("x");
+    int status = child.WaitStatus(false);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(child.SettingsAsBefore());
+  }
+}
+
+// A program that leads its terminal's session gets SIGHUP and then SIGCONT
+// when the terminal goes; ignored or not, the SIGHUP is what it ends by.
+TEST(RunProgram, AHangUpEndsTheProgramBySIGHUPAlsoWithSIGHUPIgnored) {
+  for (int ignored : {0, SIGHUP}) {
+    SCOPED_TRACE(ignored == 0 ? "SIGHUP heard" : "SIGHUP ignored");
+    ChildOnPty child(WaitingBody, ignored);
+    ASSERT_TRUE(child.ReadUntil("READY"));
+    child.CloseMaster();
+    int status = child.WaitStatus(false);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
   }
 }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Turns a pixel outline font (every glyph drawn of whole squares on a grid
-of 8 x 16 cells) into a PSF 1 console font with a Unicode table, holding the
-glyphs of code page 437's 256 characters.
+"""Turns a pixel outline font of the VGA's 9-dot text mode (every glyph drawn
+of whole squares on a grid of 9 x 16 cells) into a PSF 1 console font with a
+Unicode table, holding the 8 x 16 glyphs of code page 437's 256 characters.
+The ninth column is the text mode's own (blank, or the eighth repeated for
+the line-drawing glyphs 0xC0-0xDF); a font whose ninth column breaks that
+rule is refused, since the console font could not hold it.
 
 usage: pixel_font_to_psf.py FONT.ttf OUT.psf
 """
@@ -10,7 +13,8 @@ import sys
 
 from fontTools.ttLib import TTFont
 
-kColumns, kRows = 8, 16
+kColumns, kRows = 9, 16
+kLineDrawing = range(0xC0, 0xE0)
 # The pictures the PC shows for the control bytes 0x01-0x1F and 0x7F; the
 # rest of code page 437 is Python's own codec.
 kControlPictures = ('\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640'
@@ -45,7 +49,7 @@ def GlyphRows(font, name):
     advance = font['hmtx'][name][0]
     pixel = advance // kColumns
     top = font['hhea'].ascent
-    rows = [0] * kRows
+    rows = [0] * kRows  # the leftmost of the 9 columns in bit 8
     if glyph.numberOfContours <= 0 and not glyph.isComposite():
         return rows
     coordinates, ends, _ = glyph.getCoordinates(glyf)
@@ -59,17 +63,27 @@ def GlyphRows(font, name):
         for column in range(kColumns):
             x = pixel * column + pixel // 2
             if Winding(contours, x, y) != 0:
-                rows[row] |= 0x80 >> column
+                rows[row] |= 0x100 >> column
     return rows
+
+
+def EightColumns(byte, rows):
+    """The glyph's first eight columns, once its ninth is seen to follow the
+    text mode's rule."""
+    for row in rows:
+        ninth = row & 1
+        if ninth != ((row >> 1) & 1 if byte in kLineDrawing else 0):
+            raise ValueError(f'glyph 0x{byte:02X}: its ninth column is not the text mode\'s')
+    return [row >> 1 for row in rows]
 
 
 def main(source, target):
     font = TTFont(source)
     cmap = font.getBestCmap()
     glyphs, table = bytearray(), bytearray()
-    for character in Cp437Characters():
+    for byte, character in enumerate(Cp437Characters()):
         name = cmap.get(ord(character))
-        glyphs += bytes(GlyphRows(font, name) if name else [0] * kRows)
+        glyphs += bytes(EightColumns(byte, GlyphRows(font, name)) if name else [0] * kRows)
         if name:
             table += struct.pack('<H', ord(character))
         table += struct.pack('<H', 0xFFFF)

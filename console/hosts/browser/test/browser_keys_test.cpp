@@ -83,7 +83,17 @@ TEST(BrowserKeys, AsThePcKeyboardGivesThem) {
       {K("AudioVolumeUp", "AudioVolumeUp"), std::nullopt},
       {K("ShiftLeft", "Shift", true), std::nullopt},
       {K("CapsLock", "CapsLock"), std::nullopt},
-      {K("", "a"), std::nullopt},
+      // Text typed without a key: the US key's scan code for the character
+      {K("", "a"), P('a', 0x1E)},
+      {K("", "Q"), P('Q', 0x10)},
+      {K("", "?"), P('?', 0x35)},
+      {K("", " "), P(' ', 0x39)},
+      {K("", "a", false, true), P('a', 0x1E)},
+      {K("", "\xC3\xA9"), P(0x82, 0x00)},  // é, beyond the US keys
+      {K("", "\xE2\x82\xAC"), std::nullopt},
+      {K("", "ab"), std::nullopt},
+      {K("", "\n"), std::nullopt},
+      {K("", ""), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key.code) + " " + std::string(c.key.key));

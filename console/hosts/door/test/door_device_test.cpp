@@ -64,9 +64,23 @@ class CallerLine {
 
 std::string Command(char verb, char option) { return {kIac, verb, option}; }
 
+// No idle limit and no pause after the last line unless a test asks.
+DoorLimits Limits(std::chrono::milliseconds time, std::chrono::milliseconds idle = 0ms,
+                  std::chrono::milliseconds pause = 0ms) {
+  return {time, idle, pause};
+}
+
+// The end of what the caller received is `line` below the picture: row 25,
+// and a new line that moves the picture up.
+void ExpectLastLine(const std::string& received, const std::string& line) {
+  const std::string said = "\x1b[25;1H\r\n" + line;
+  ASSERT_GE(received.size(), said.size()) << received;
+  EXPECT_EQ(received.substr(received.size() - said.size()), said);
+}
+
 TEST(DoorDevice, TelnetBothWaysAndKeysAsACallerTypesThem) {
   CallerLine line;
-  DoorDevice device(line.Link(), 1h, kTimeUpStatus);
+  DoorDevice device(line.Link(), Limits(1h), kTimeUpStatus);
   device.Present(Screen{});
   std::string greeting =
       Command('\xfb', 1) + Command('\xfb', 3) + Command('\xfb', 0) + Command('\xfd', 0);
@@ -86,7 +100,7 @@ TEST(DoorDevice, TelnetBothWaysAndKeysAsACallerTypesThem) {
 TEST(DoorDevice, TheTimeLimitEndsAnIdleWaitWithOneLineToTheCaller) {
   CallerLine line;
   auto start = Clock::now();
-  DoorDevice device(line.Link(), 200ms, kTimeUpStatus);
+  DoorDevice device(line.Link(), Limits(200ms), kTimeUpStatus);
   device.Present(Screen{});
   line.Received();
   std::deque<KeyPress> keys;
@@ -99,18 +113,97 @@ TEST(DoorDevice, TheTimeLimitEndsAnIdleWaitWithOneLineToTheCaller) {
   EXPECT_LT(waited, 1s);
   EXPECT_LT(processorUsed, 20.0) << "the wait sleeps";
   device.Close();
-  std::string last = line.Received();
-  // Row 25, a new line that moves the picture up, and the line below it.
-  const std::string said = "\x1b[25;1H\r\nYour time on the board is up.";
-  ASSERT_GE(last.size(), said.size());
-  EXPECT_EQ(last.substr(last.size() - said.size()), said);
+  ExpectLastLine(line.Received(), "Your time on the board is up.");
+}
+
+// On the test's clock: the limit counts from the last key, not from the
+// last picture sent, ends a look for a key as the time limit does, and
+// says so below the picture.
+TEST(DoorDevice, TheIdleLimitCountsFromTheLastKeyNotFromOutput) {
+  CallerLine line;
+  const DoorClock::time_point start{};
+  DoorClock::time_point now = start;
+  DoorDevice device(line.Link(), Limits(1h, 10min), kTimeUpStatus, [&] { return now; });
+  Screen screen;
+  device.Present(screen);
+  std::deque<KeyPress> keys;
+  bool breakPressed = false;
+  auto look = [&] { return ExitStatusOf([&] { device.Collect(keys, breakPressed, false); }); };
+
+  now = start + 6min;
+  line.Send("a");
+  EXPECT_EQ(look(), std::nullopt);
+  EXPECT_EQ(keys, (std::deque<KeyPress>{{'a', 0x1E}}));
+  now = start + 15min;
+  screen.WriteText("output");
+  device.Present(screen);
+  now = start + 16min - 1ms;
+  EXPECT_EQ(look(), std::nullopt) << "ten minutes since the start, not since the key";
+  now = start + 16min;
+  device.Present(Screen{});
+  EXPECT_EQ(look(), kTimeUpStatus) << "the picture sent did not start it again";
+  device.Close();
+  ExpectLastLine(line.Received(), "You have been idle too long.");
+}
+
+TEST(DoorDevice, NoIdleLimitNeverEnds) {
+  CallerLine line;
+  DoorClock::time_point now{};
+  DoorDevice device(line.Link(), Limits(1h, 0ms), kTimeUpStatus, [&] { return now; });
+  device.Present(Screen{});
+  now += 1000h;
+  std::deque<KeyPress> keys;
+  bool breakPressed = false;
+  EXPECT_EQ(ExitStatusOf([&] { device.Collect(keys, breakPressed, false); }), std::nullopt);
+}
+
+// The line of a limit stays for the pause: to its end when nothing
+// happens, and no longer once the caller types, hangs up or the board
+// ends the door.
+TEST(DoorDevice, TheLastLineStaysForThePauseOrUntilAKeyAHangUpOrASignal) {
+  enum class Then { kNothing, kKey, kHangUp, kTerminate };
+  struct Case {
+    const char* what;
+    Then then;
+    std::chrono::milliseconds pause;
+  } cases[] = {
+      {"nothing", Then::kNothing, 300ms},
+      {"a key", Then::kKey, 1h},
+      {"a hang-up", Then::kHangUp, 1h},
+      {"SIGTERM", Then::kTerminate, 1h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallerLine line;
+    DoorDevice device(line.Link(), Limits(0ms, 0ms, c.pause), kTimeUpStatus);
+    device.Present(Screen{});
+    std::deque<KeyPress> keys;
+    bool breakPressed = false;
+    ASSERT_EQ(ExitStatusOf([&] { device.Collect(keys, breakPressed, true); }), kTimeUpStatus);
+    std::string received;
+    std::thread caller([&] {
+      received = line.Received();
+      if (c.then == Then::kKey) line.Send("x");
+      if (c.then == Then::kHangUp) line.HangUp();
+      if (c.then == Then::kTerminate) kill(getpid(), SIGTERM);
+    });
+    auto start = Clock::now();
+    device.Close();
+    auto paused = Clock::now() - start;
+    caller.join();
+    ExpectLastLine(received, "Your time on the board is up.");
+    if (c.then == Then::kNothing) {
+      EXPECT_GE(paused, c.pause);
+    }
+    EXPECT_EQ(device.EndSignal(), c.then == Then::kTerminate ? SIGTERM : 0);
+  }
 }
 
 TEST(DoorDevice, AHangUpEndsAWaitAtOnceAndTheConnectionIsLeftAsItWas) {
   CallerLine line;
   int flagsBefore = fcntl(line.DoorEnd(), F_GETFL);
   {
-    DoorDevice device(line.Link(), 1h, kTimeUpStatus);
+    DoorDevice device(line.Link(), Limits(1h), kTimeUpStatus);
     device.Present(Screen{});
     line.HangUp();
     std::deque<KeyPress> keys;
@@ -141,7 +234,7 @@ TEST(DoorDevice, ACallerWhoStopsReadingHoldsNoWriteForEver) {
     SCOPED_TRACE(c.what);
     CallerLine line;
     line.Stall();
-    DoorDevice device(line.Link(), c.timeLimit, kTimeUpStatus);
+    DoorDevice device(line.Link(), Limits(c.timeLimit), kTimeUpStatus);
     std::thread terminator;
     if (c.terminate) {
       terminator = std::thread([] {

@@ -1,12 +1,12 @@
 // The door's outside input, arbitrary: the caller's telnet bytes, in
-// pseudo-random chunks, and the drop file's text. The first input byte
-// picks which (its top bit) and seeds the chunking.
+// pseudo-random chunks. The first input byte seeds the chunking. (The
+// drop file has a target of its own, drop_file_fuzz.)
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "drop_file.h"
 #include "enter_folding.h"
 #include "telnet.h"
 
@@ -24,18 +24,25 @@ struct Filtered {
   bool operator==(const Filtered&) const = default;
 };
 
-Filtered FeedWhole(std::string_view bytes) {
+// The buffers every run reuses.
+struct Buffers {
+  Filtered whole, chunked, back;
+  std::string expected, typed;
+};
+
+void FeedWhole(std::string_view bytes, Filtered& out) {
   TelnetFilter filter;
   filter.Greeting();
-  Filtered out;
+  out.data.clear();
+  out.replies.clear();
   filter.Feed(bytes, out.data, out.replies);
-  return out;
 }
 
-Filtered FeedInChunks(std::string_view bytes, std::uint32_t seed) {
+void FeedInChunks(std::string_view bytes, std::uint32_t seed, Filtered& out) {
   TelnetFilter filter;
   filter.Greeting();
-  Filtered out;
+  out.data.clear();
+  out.replies.clear();
   std::uint32_t state = 0x9E3779B9u ^ seed;
   while (!bytes.empty()) {
     state ^= state << 13;
@@ -45,7 +52,6 @@ Filtered FeedInChunks(std::string_view bytes, std::uint32_t seed) {
     filter.Feed(bytes.substr(0, length), out.data, out.replies);
     bytes.remove_prefix(length);
   }
-  return out;
 }
 
 // Every reply is one whole negotiation command, at most one for each
@@ -64,51 +70,34 @@ void CheckReplies(const std::string& replies, std::string_view input) {
 
 // What the caller reads back of bytes the door sends: the same, except
 // that CR LF and a lone LF are one Enter.
-void CheckEscapingRoundTrips(std::string_view bytes) {
-  std::string expected;
+void CheckEscapingRoundTrips(std::string_view bytes, Buffers& buffers) {
+  std::string& expected = buffers.expected;
+  expected.clear();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     expected += bytes[i] == '\n' ? '\r' : bytes[i];
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
   }
   TelnetFilter filter;
-  Filtered back;
+  Filtered& back = buffers.back;
+  back.data.clear();
+  back.replies.clear();
   filter.Feed(console::TelnetEscaped(bytes), back.data, back.replies);
-  std::string typed;
-  console::EnterFolding().Feed(back.data, typed);
-  Require(typed == expected && back.replies.empty());
-}
-
-void CheckTelnet(std::string_view bytes, std::uint8_t seed) {
-  Filtered whole = FeedWhole(bytes);
-  Require(whole.data.size() <= bytes.size());
-  CheckReplies(whole.replies, bytes);
-  Require(FeedInChunks(bytes, seed) == whole);
-  CheckEscapingRoundTrips(bytes);
-}
-
-void CheckDropFile(std::string_view text) {
-  for (const char* name : {"door32.sys", "DOOR.SYS", "dorinfo1.def", "drop"}) {
-    console::DropFileRead read = console::ParseDropFile(name, text);
-    Require(read.dropFile.has_value() == read.error.empty());
-    if (!read.dropFile) continue;
-    const console::DropFile& file = *read.dropFile;
-    Require(file.handle >= -1 && file.minutesLeft >= 0);
-    Require(file.ansi == file.graphicsFault.empty());
-    Require(file.commType == console::CommType::kLocal ||
-            file.commType == console::CommType::kSerial ||
-            file.commType == console::CommType::kTelnet);
-  }
+  buffers.typed.clear();
+  console::EnterFolding().Feed(back.data, buffers.typed);
+  Require(buffers.typed == expected && back.replies.empty());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  static Buffers buffers;
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (data[0] & 0x80) {
-    CheckDropFile(bytes);
-  } else {
-    CheckTelnet(bytes, data[0]);
-  }
+  FeedWhole(bytes, buffers.whole);
+  Require(buffers.whole.data.size() <= bytes.size());
+  CheckReplies(buffers.whole.replies, bytes);
+  FeedInChunks(bytes, data[0], buffers.chunked);
+  Require(buffers.chunked == buffers.whole);
+  CheckEscapingRoundTrips(bytes, buffers);
   return 0;
 }

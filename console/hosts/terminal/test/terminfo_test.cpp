@@ -21,6 +21,9 @@ TEST(TerminfoTest, ReadsTheOptionalCapabilities) {
       {"screen", {false, false, true, false, true}},
       {"rxvt-unicode-256color", {true, true, true, false, true}},
       {"dumb", {}},
+      // Hardcopy: the entry exists, and setupterm turns it down.
+      {"dw", {}},
+      {"lpr", {}},
       {"", {}},
       {"no-such-terminal", {}},
       {"../../etc/passwd", {}},

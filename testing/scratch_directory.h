@@ -1,18 +1,19 @@
 #pragma once
 // A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// everything in it when the object goes: where a program under test or a
+// benchmark runs, so that no form of the user's is touched.
 #include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-namespace tools {
+namespace testing_support {
 
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qor-tools-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qor-scratch-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
       throw std::runtime_error("cannot make a scratch directory");
     path_ = pattern;
@@ -30,4 +31,4 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
-}  // namespace tools
+}  // namespace testing_support
