@@ -83,7 +83,7 @@ cross_port() {
   apt_install "crossbuild-essential-$arch" $(for p in $libraries; do echo "$p:$arch"; done)
   rm -rf "$dir"
   mkdir -p "$dir"
-  dpkg-source -x "$dsc" "$dir/$package-$upstream"
+  cp -a "$source" "$dir/$package-$upstream"
   (cd "$dir/$package-$upstream" && nice -n 10 dpkg-buildpackage -a "$arch" -Pcross,nocheck -b -us -uc -J"$jobs")
   check_package "$arch" "$dir"
   say "$arch: the tests"
@@ -103,7 +103,8 @@ chroot_port() {
     mv "$root.part" "$root"
   fi
   rm -rf "$root/build" "$dir"/*.deb
-  dpkg-source -x "$dsc" "$root/build/src"
+  mkdir -p "$root/build"
+  cp -a "$source" "$root/build/src"
   "$here/in_root.sh" "$root" sh -ec "
     cd /build/src
     apt-get update -q
@@ -114,6 +115,12 @@ chroot_port() {
   cp "$root/build/"*.deb "$dir/"
   check_package "$arch" "$dir" "$root"
 }
+
+# The source package unpacked once: the .dsc's folder may be rebuilt meanwhile.
+source=$work/source
+rm -rf "$source"
+mkdir -p "$work"
+dpkg-source -x "$dsc" "$source"
 
 for arch in "$@"; do
   start=$(date +%s)
