@@ -23,4 +23,12 @@ std::chrono::duration<Rep, Period> Scaled(std::chrono::duration<Rep, Period> lim
   return limit * TimeScale();
 }
 
+// For a wait in which nothing may happen because the program itself waits
+// longer (a pause of its own, in real time): the harness's scaling of it
+// undone, so that the wait stays what the test says.
+template <class Rep, class Period>
+std::chrono::duration<Rep, Period> Unscaled(std::chrono::duration<Rep, Period> wait) {
+  return wait / TimeScale();
+}
+
 }  // namespace testing_support

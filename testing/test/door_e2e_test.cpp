@@ -20,6 +20,7 @@
 #include "door_caller.h"
 #include "renderer.h"
 #include "screen_reading.h"
+#include "time_scale.h"
 #include "virtual_run.h"
 
 namespace {
@@ -378,7 +379,8 @@ TEST(DoorIdleLimit, AMinuteWithoutAKeyEndsTheDoorAfterItsLine) {
         << door.caller->ScreenText();
   }
   for (Door& door : doors) {
-    EXPECT_EQ(door.caller->WaitExit(500ms), std::nullopt) << "the line's pause was cut short";
+    EXPECT_EQ(door.caller->WaitExit(testing_support::Unscaled(500ms)), std::nullopt)
+        << "the line's pause was cut short";
   }
   for (Door& door : doors) {
     EXPECT_EQ(door.caller->WaitExit(10s),
