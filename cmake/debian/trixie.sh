@@ -28,6 +28,7 @@ if [[ ! -e $root/etc/os-release ]]; then
   mv "$root.part" "$root"
 fi
 rm -rf "$root/build"
+mkdir -p "$root/build"
 dpkg-source -x "$dsc" "$root/build/src"
 "$here/in_root.sh" "$root" sh -ec "
   cd /build/src
