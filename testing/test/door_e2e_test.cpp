@@ -20,6 +20,7 @@
 #include "door_caller.h"
 #include "renderer.h"
 #include "screen_reading.h"
+#include "signal_delivery.h"
 #include "time_scale.h"
 #include "virtual_run.h"
 
@@ -304,6 +305,7 @@ TEST(DoorSignals, EveryOtherEndingSignalPutsTheConnectionBackAndEndsTheDoorByIt)
                                     SIGPROF, SIGIO,   SIGPWR,  SIGRTMIN,  SIGRTMAX};
   for (const Mode& mode : {kModes[0], kModes[3]}) {
     for (int signalNumber : signals) {
+      if (!testing_support::SignalCanBeSent(signalNumber)) continue;
       SCOPED_TRACE(std::string(mode.name) + ", " + strsignal(signalNumber));
       TempFolder node;
       DoorCaller caller(RunOf(kLitview.binary, node, mode));
