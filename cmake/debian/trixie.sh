@@ -18,8 +18,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 mirror=${MIRROR:-$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)}
 mirror=${mirror:-http://deb.debian.org/debian}
 # Beyond debian/control's Build-Depends (installed from the source
-# package): what the screen pictures, the benchmarks and the clang build use.
-packages="build-essential ansilove libbenchmark-dev dialog clang"
+# package): what the screen pictures, the benchmarks, the door recipes'
+# tests and the clang build use.
+packages="build-essential ansilove libbenchmark-dev dialog clang socat python3-pil"
 
 if [[ ! -e $root/etc/os-release ]]; then
   rm -rf "$root" "$root.part"
