@@ -25,7 +25,7 @@ BUILD_PACKAGES := cmake ninja-build make g++ libncurses-dev
 # terminfo entries of ncurses-term, and the PC font that the pixel
 # renderer's tests read, which python3-fonttools converts.
 DEB_PACKAGES   := build-essential debhelper dpkg-dev git xz-utils \
-                  libgtest-dev libgmock-dev libvterm-dev libpng-dev ncurses-term fonts-pc python3-fonttools
+                  libgtest-dev libgmock-dev libvterm-dev libpng-dev ncurses-term fonts-pc python3-fonttools socat
 # TEST_PACKAGES: what only the tests, the test tools and the benchmarks need
 # (`make test`, `make bench`, `make screens`), the package check's tools
 # included (devscripts for hardening-check; the check builds the Debian

@@ -5,9 +5,10 @@
 #   none of the environment's flags, BUILD_TESTING off) installed into a
 #   DESTDIR, hardened;
 # - `make dist`'s upstream tarball, and `make deb`'s 3.0 (quilt) source
-#   package of it and binary packages (with the build-time tests), then the
-#   binary packages built again from the source package alone in another
-#   folder (without them), byte for byte the same;
+#   package of it and binary packages, then the binary packages built again
+#   from the source package alone in another folder, byte for byte the
+#   same; both with nocheck, since this test runs inside the test suite
+#   (make ports, make trixie and make autopkgtest run the build-time tests);
 # - a cross build for i386 where its compiler and libraries are installed
 #   (its programs use the 64-bit file and time calls), else a build that
 #   CMake takes for a cross build: either way the build-time tool is the
@@ -111,6 +112,7 @@ check_man_pages "$root/usr/local/share/man/man1"
 # The outer make test's job server is not this make's.
 sub_make() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL nice -n 10 make -C "$source_dir" "$@"; }
 first=$work/first
+export DEB_BUILD_OPTIONS=nocheck
 step sub_make dist deb DIST_DIR="$work/dist" DEB_DIR="$first" JOBS="$jobs"
 tarball=$work/dist/$package-$version.tar.xz
 again=$work/dist-again
