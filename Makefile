@@ -5,18 +5,27 @@ SANITIZE := build/sanitize
 FUZZ     := build/fuzz
 PROGRAMS := build/programs
 DEB_DIR  := build/deb
+DIST_DIR := build/dist
+PACKAGE  := qor-textmode
+VERSION  := $(shell grep -o 'qor_textmode VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
+DIST_TARBALL := $(DIST_DIR)/$(PACKAGE)-$(VERSION).tar.xz
 
 # Debian packages, in lists.
 # BUILD_PACKAGES: what building the two programs needs (`make run`,
 # `make litview`, `make install`, `make deb`): the tool chain and every
 # library the programs themselves link. A library added to the programs'
 # link goes here, with its -dev package (libncurses-dev: the terminfo
-# library's header and link file).
-BUILD_PACKAGES := cmake ninja-build g++ libncurses-dev
+# library's header and link file). make is plain cmake's generator, Ninja
+# the presets'.
+BUILD_PACKAGES := cmake ninja-build make g++ libncurses-dev
 # DEB_PACKAGES: what `make deb` needs beyond the build packages: the
-# tools of a Debian source package (debian/control's Build-Depends are the
-# build packages and debhelper; build-essential is implied by Debian).
-DEB_PACKAGES   := build-essential debhelper dpkg-dev
+# tools of a Debian source package, and what the build-time tests use
+# (debian/control's Build-Depends are the build packages, debhelper and,
+# unless nocheck, those; build-essential is implied): their libraries, the
+# terminfo entries of ncurses-term, and the PC font that the pixel
+# renderer's tests read, which python3-fonttools converts.
+DEB_PACKAGES   := build-essential debhelper dpkg-dev git xz-utils \
+                  libgtest-dev libgmock-dev libvterm-dev libpng-dev ncurses-term fonts-pc python3-fonttools socat
 # TEST_PACKAGES: what only the tests, the test tools and the benchmarks need
 # (`make test`, `make bench`, `make screens`), the package check's tools
 # included (devscripts for hardening-check; the check builds the Debian
@@ -29,6 +38,10 @@ TEST_PACKAGES  := clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmar
 # PIUPARTS_PACKAGES: `make piuparts`, which fetches a Debian 12 base system
 # from the mirror apt uses.
 PIUPARTS_PACKAGES := piuparts mmdebstrap
+# AUTOPKGTEST_PACKAGES: `make autopkgtest` (a Debian 12 root from the mirror).
+AUTOPKGTEST_PACKAGES := autopkgtest mmdebstrap
+# The Debian mirror apt uses here, for the roots that mmdebstrap makes.
+MIRROR ?= $(shell sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
 # WEB_PACKAGES: the page (`make web`): Emscripten, whose emcc needs acorn
 # from node-acorn, and the PC ROM font its picture is drawn with (fonts-pc),
 # which python3-fonttools turns into a console font (also for the pixel
@@ -51,7 +64,7 @@ DESTDIR  ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST    := ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-.PHONY: all deps build-deps test-deps deb-deps build programs run litview install deb piuparts \
+.PHONY: all deps build-deps test-deps deb-deps build programs run litview install dist deb piuparts ports trixie autopkgtest \
         test test-release test-sanitize test-fuzz fuzz bench screens clean \
         web web-deps web-test-deps web-picture test-clang windows windows-deps windows-zip test-windows
 
@@ -144,24 +157,34 @@ litview: programs
 install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(PROGRAMS) --prefix "$(PREFIX)"
 
-# The Debian packages, built by dpkg-buildpackage from a copy of the tree
-# in build/deb/qor-textmode/, so that the packages land in build/deb/
-# (dpkg-buildpackage writes them beside the source folder) and nothing is
-# written outside the checkout. In a git checkout the copy holds the files
-# git knows or would add (what .gitignore names, build trees and the page
-# test's node_modules among them, stays out); elsewhere all but those.
-deb: build-deps deb-deps
+# The upstream release: build/dist/qor-textmode-<version>.tar.xz, the
+# committed tree (HEAD; what is not committed is not in it) under
+# qor-textmode-<version>/, every member dated by the commit and owned by
+# root, names in sorted order, xz on one thread: the same commit gives the
+# same bytes. .gitattributes keeps debian/ out (the Debian revision adds it).
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null || { echo "make dist: needs a git checkout with a commit"; exit 1; }
+	@git status --porcelain --untracked-files=no | grep -q . && \
+	  echo "make dist: uncommitted changes are left out of $(DIST_TARBALL)" || true
+	mkdir -p $(DIST_DIR)
+	git archive --format=tar --prefix=$(PACKAGE)-$(VERSION)/ HEAD | xz -T1 -6 -c >$(DIST_TARBALL).part
+	mv $(DIST_TARBALL).part $(DIST_TARBALL)
+
+# The Debian packages of that release: the tarball as
+# build/deb/qor-textmode_<version>.orig.tar.xz, unpacked, with this tree's
+# debian/ (the files git knows or would add) beside it; dpkg-buildpackage
+# makes the source package and the binary ones (with the build-time tests
+# unless DEB_BUILD_OPTIONS=nocheck) in build/deb/, nothing outside it.
+deb: build-deps deb-deps dist
 	rm -rf $(DEB_DIR)
-	mkdir -p $(DEB_DIR)/qor-textmode
-	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
-	  git ls-files -z --cached --others --exclude-standard | \
-	    xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' sh | \
-	    tar --null -T - -c | tar -x -C $(DEB_DIR)/qor-textmode; \
-	else \
-	  tar -c --exclude=./build --exclude=./.git --exclude=node_modules . | tar -x -C $(DEB_DIR)/qor-textmode; \
-	fi
-	cd $(DEB_DIR)/qor-textmode && dpkg-buildpackage -b -us -uc -J$(JOBS)
-	@ls $(DEB_DIR)/*.deb
+	mkdir -p $(DEB_DIR)
+	cp $(DIST_TARBALL) $(DEB_DIR)/$(PACKAGE)_$(VERSION).orig.tar.xz
+	tar -xf $(DEB_DIR)/$(PACKAGE)_$(VERSION).orig.tar.xz -C $(DEB_DIR)
+	git ls-files -z --cached --others --exclude-standard -- debian | \
+	  xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' sh | \
+	  tar --null -T - -c | tar -x -C $(DEB_DIR)/$(PACKAGE)-$(VERSION)
+	cd $(DEB_DIR)/$(PACKAGE)-$(VERSION) && dpkg-buildpackage -us -uc -J$(JOBS)
+	@ls $(DEB_DIR)/*.deb $(DEB_DIR)/*.dsc
 
 # The package installed, upgraded and purged in a fresh Debian 12 system by
 # piuparts (several minutes; needs Debian's mirror).
@@ -170,6 +193,39 @@ piuparts: deb
 	mirror=$${PIUPARTS_MIRROR:-$$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)}; \
 	piuparts --distribution=bookworm $${mirror:+--mirror="$$mirror"} \
 	  $(DEB_DIR)/qor-textmode_*_$$(dpkg --print-architecture).deb
+
+# The package and the test suite on arm64, i386 and s390x (big-endian):
+# see cmake/debian/ports.sh. It changes the machine (dpkg architectures,
+# cross compilers, qemu-user with binfmt_misc); the s390x root is cached in
+# build/ports/.
+PORTS ?= arm64 i386 s390x
+ports: deb
+	bash cmake/debian/ports.sh $$(ls $(DEB_DIR)/*.dsc) build/ports $(PORTS)
+
+# The package and the whole test suite on Debian 13 with g++ 14 and clang,
+# in a root made by mmdebstrap (cached in build/trixie/): see
+# cmake/debian/trixie.sh.
+trixie: deb
+	$(call install_packages,mmdebstrap)
+	MIRROR="$(MIRROR)" bash cmake/debian/trixie.sh $$(ls $(DEB_DIR)/*.dsc) build/trixie
+
+# The tests of the installed package (debian/tests/) run by autopkgtest in
+# a fresh Debian 12 root each time, unpacked from a tarball that mmdebstrap
+# makes once from the mirror apt uses (cached in build/autopkgtest/; -U
+# brings its package lists up to date). As root.
+AUTOPKGTEST_DIR := build/autopkgtest
+autopkgtest: deb
+	$(call install_packages,$(AUTOPKGTEST_PACKAGES))
+	mkdir -p $(AUTOPKGTEST_DIR)
+	[ -f $(AUTOPKGTEST_DIR)/bookworm.tar ] || { \
+	  mmdebstrap --variant=apt bookworm $(AUTOPKGTEST_DIR)/bookworm.part.tar $(MIRROR) && \
+	  mv $(AUTOPKGTEST_DIR)/bookworm.part.tar $(AUTOPKGTEST_DIR)/bookworm.tar; }
+	# autopkgtest's unshare runner maps root's subordinate ids.
+	grep -q '^root:' /etc/subuid 2>/dev/null || usermod --add-subuids 1000000-1065535 root
+	grep -q '^root:' /etc/subgid 2>/dev/null || usermod --add-subgids 1000000-1065535 root
+	rm -rf $(AUTOPKGTEST_DIR)/results
+	autopkgtest -U --output-dir $(AUTOPKGTEST_DIR)/results $$(ls $(DEB_DIR)/*.changes) -- \
+	  unshare --release bookworm --tarball $(abspath $(AUTOPKGTEST_DIR))/bookworm.tar
 
 # test-windows comes before test-release, whose wine tests run the Windows
 # programs it built.

@@ -16,6 +16,25 @@ if(NOT multi_config AND NOT CMAKE_BUILD_TYPE)
       FORCE)
 endif()
 
+# Large files and 64-bit time on 32-bit systems, in every build: without
+# them i386 and armhf programs call the 32-bit open, stat and ftruncate,
+# and lstat fails with EOVERFLOW on file systems with large inode numbers.
+# _TIME_BITS=64 is added only where the C library has it (glibc 2.34 on);
+# on 64-bit systems both change nothing. Windows has its own 64-bit calls.
+if(NOT WIN32)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_DEFINITIONS -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
+  check_cxx_source_compiles("#include <sys/types.h>
+#include <time.h>
+static_assert(sizeof(off_t) == 8 && sizeof(time_t) == 8);
+int main() { return 0; }" QOR_HAVE_TIME_BITS_64)
+  unset(CMAKE_REQUIRED_DEFINITIONS)
+  add_compile_definitions(_FILE_OFFSET_BITS=64)
+  if(QOR_HAVE_TIME_BITS_64)
+    add_compile_definitions(_TIME_BITS=64)
+  endif()
+endif()
+
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 if(QOR_WERROR)
   add_compile_options(-Werror)

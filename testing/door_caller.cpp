@@ -314,7 +314,7 @@ void DoorCaller::Type(std::string_view typed) {
 }
 
 bool DoorCaller::WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   for (;;) {
     if (done()) return true;
     auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
@@ -365,7 +365,7 @@ void DoorCaller::HangUp() {
 void DoorCaller::Signal(int signalNumber) { kill(pid_, signalNumber); }
 
 std::optional<int> DoorCaller::WaitExit(milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   for (;;) {
     Reap();
     if (exitStatus_) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "scratch_directory.h"
+#include "time_scale.h"
 
 extern char** environ;
 
@@ -331,7 +332,7 @@ struct PtyProgram::Impl {
     pollfd readable{reportFd, POLLIN, 0};
     ShellReport report{};
     int ready = 0;
-    while ((ready = poll(&readable, 1, static_cast<int>(kWriteTimeout.count()))) < 0 &&
+    while ((ready = poll(&readable, 1, static_cast<int>(Scaled(kWriteTimeout).count()))) < 0 &&
            errno == EINTR) {
     }
     if (ready != 1 || read(reportFd, &report, sizeof report) != sizeof report ||
@@ -449,14 +450,14 @@ struct PtyProgram::Impl {
   // program started still holds the terminal open.
   void Drain() {
     if (!reading) return;
-    auto limit = Clock::now() + kDrainLimit;
+    auto limit = Clock::now() + Scaled(kDrainLimit);
     while (AnySourceOpen() && Clock::now() < limit) {
-      if (!Pump(kDrainQuiet)) break;
+      if (!Pump(Scaled(kDrainQuiet))) break;
     }
   }
 
   void WriteAll(std::string_view bytes) {
-    auto deadline = Clock::now() + kWriteTimeout;
+    auto deadline = Clock::now() + Scaled(kWriteTimeout);
     while (!bytes.empty()) {
       ssize_t count = write(terminalFd, bytes.data(), bytes.size());
       if (count > 0) {
@@ -510,7 +511,7 @@ void PtyProgram::StopReading() {
 void PtyProgram::ResumeReading() { impl_->reading = true; }
 
 bool PtyProgram::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   for (;;) {
     if (done()) return true;
     if (Clock::now() >= deadline) return false;
@@ -525,8 +526,8 @@ bool PtyProgram::WaitForText(int row, std::string_view utf8, std::chrono::millis
 }
 
 void PtyProgram::Settle(std::chrono::milliseconds quiet) {
-  auto limit = Clock::now() + kSettleLimit;
-  while (impl_->Pump(quiet) && Clock::now() < limit) {
+  auto limit = Clock::now() + Scaled(kSettleLimit);
+  while (impl_->Pump(Scaled(quiet)) && Clock::now() < limit) {
   }
 }
 
@@ -557,7 +558,7 @@ int PtyProgram::CursorColumn() const { return impl_->emulator.CursorColumn(); }
 bool PtyProgram::CursorVisible() const { return impl_->emulator.CursorVisible(); }
 
 std::optional<int> PtyProgram::WaitExit(std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + Scaled(timeout);
   for (;;) {
     impl_->Reap();
     if (impl_->exitStatus) {

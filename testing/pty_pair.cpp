@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "time_scale.h"
+
 namespace testing_support {
 namespace {
 
@@ -42,7 +44,7 @@ void PtyPair::Resize(int rows, int columns) const {
 std::string PtyPair::Received() {
   std::size_t seen = SIZE_MAX;
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(Scaled(std::chrono::milliseconds(50)));
     std::lock_guard lock(mutex_);
     if (received_.size() == seen) return received_;
     seen = received_.size();

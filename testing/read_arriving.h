@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "time_scale.h"
+
 namespace testing_support {
 
 // Reads `fd` while it turns readable within `firstWait` (for the first
@@ -17,12 +19,12 @@ inline std::string ReadArriving(int fd, std::chrono::milliseconds firstWait,
   std::string got;
   char chunk[65536];
   pollfd readable{fd, POLLIN, 0};
-  int wait = static_cast<int>(firstWait.count());
+  int wait = static_cast<int>(Scaled(firstWait).count());
   while (poll(&readable, 1, wait) == 1) {
     ssize_t n = read(fd, chunk, sizeof chunk);
     if (n <= 0) break;
     got.append(chunk, static_cast<std::size_t>(n));
-    wait = static_cast<int>(quiet.count());
+    wait = static_cast<int>(Scaled(quiet).count());
   }
   return got;
 }

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # The install tree and the Debian packages, made afresh from the source tree
 # in a temporary folder:
-# - the README's by-hand build (plain cmake, none of the environment's
-#   flags, BUILD_TESTING off) installed into a DESTDIR, hardened;
-# - `make deb`'s binary packages, then the source package, and the binary
-#   packages built again from the source package alone in another folder,
-#   byte for byte the same;
+# - the README's by-hand build (plain cmake with its default generator,
+#   none of the environment's flags, BUILD_TESTING off) installed into a
+#   DESTDIR, hardened;
+# - `make dist`'s upstream tarball, and `make deb`'s 3.0 (quilt) source
+#   package of it and binary packages, then the binary packages built again
+#   from the source package alone in another folder, byte for byte the
+#   same; both with nocheck, since this test runs inside the test suite
+#   (make ports, make trixie and make autopkgtest run the build-time tests);
+# - a cross build for i386 where its compiler and libraries are installed
+#   (its programs use the 64-bit file and time calls), else a build that
+#   CMake takes for a cross build: either way the build-time tool is the
+#   build machine's;
 # - the packages linted, checked, installed and removed only inside a dpkg
 #   root of their own, never in the machine's system.
 #
@@ -75,13 +82,14 @@ check_man_pages() {
 grep -q "^## \[$version\] - [0-9-]*$" "$source_dir/CHANGELOG.md" ||
   fail "CHANGELOG.md has no dated entry for $version"
 debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
-[[ $debian_version == "$version" ]] ||
-  fail "debian/changelog is at $debian_version, project(VERSION) at $version"
+[[ $debian_version =~ ^$version-[0-9]+$ ]] ||
+  fail "debian/changelog is at $debian_version, not a Debian revision of project(VERSION) $version"
+[[ $(<"$source_dir/debian/source/format") == "3.0 (quilt)" ]] || fail "debian/source/format is not 3.0 (quilt)"
 
 # --- The README's by-hand build and make install's tree ---------------------
 build=$work/build
 step env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS nice -n 10 \
-  cmake -S "$source_dir" -B "$build" -G Ninja -DBUILD_TESTING=OFF
+  cmake -S "$source_dir" -B "$build" -DBUILD_TESTING=OFF
 grep -Eq '^CMAKE_BUILD_TYPE:STRING=(RelWithDebInfo|Release)$' "$build/CMakeCache.txt" ||
   fail "no build type given: $(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
 step nice -n 10 cmake --build "$build" -j "$jobs"
@@ -100,20 +108,43 @@ check_versions "$root/usr/local/bin"
 check_hardening "$root/usr/local/bin"
 check_man_pages "$root/usr/local/share/man/man1"
 
-# --- make deb, the source package, and a second build from it alone ----------
-first=$work/first
+# --- make dist's tarball -----------------------------------------------------
 # The outer make test's job server is not this make's.
-step env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL nice -n 10 make -C "$source_dir" deb DEB_DIR="$first" JOBS="$jobs"
+sub_make() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL nice -n 10 make -C "$source_dir" "$@"; }
+first=$work/first
+export DEB_BUILD_OPTIONS=nocheck
+step sub_make dist deb DIST_DIR="$work/dist" DEB_DIR="$first" JOBS="$jobs"
+tarball=$work/dist/$package-$version.tar.xz
+again=$work/dist-again
+step sub_make dist DIST_DIR="$again"
+cmp -s "$tarball" "$again/$(basename "$tarball")" || fail "two runs of make dist differ"
+commit_date=$(TZ=UTC git -C "$source_dir" log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M' HEAD)
+members=$(TZ=UTC tar -tvJf "$tarball" | awk '{print $2, $4, $5, $6}')
+names=$(awk '{print $4}' <<<"$members")
+[[ $(awk '{print $1, $2, $3}' <<<"$members" | sort -u) == "root/root $commit_date" ]] ||
+  fail "the tarball's members are not all root's and dated $commit_date:"$'\n'"$(awk '{print $1, $2, $3}' <<<"$members" | sort | uniq -c)"
+[[ $names == "$(LC_ALL=C sort <<<"$names")" ]] || fail "the tarball's names are not in sorted order"
+grep -v "^$package-$version/" <<<"$names" && fail "members outside $package-$version/"
+grep -E "^$package-$version/(build|debian|obj-[^/]*)/" <<<"$names" | head -n 3 | grep . &&
+  fail "the tarball holds build output or debian/"
+grep -qx "$package-$version/CMakeLists.txt" <<<"$names" || fail "the tarball lacks CMakeLists.txt"
+
+# --- make deb, the source package, and a second build from it alone ----------
 # The source package from the same folder: its clean step must leave
-# nothing of the build in it.
-step bash -c "cd '$first/$package' && dpkg-buildpackage -S -us -uc -d"
-dsc=$first/${package}_$version.dsc
+# nothing of the build in it, or dpkg-source finds the upstream files
+# changed.
+step bash -c "cd '$first/$package-$version' && dpkg-buildpackage -S -us -uc -d"
+dsc=$first/${package}_$debian_version.dsc
+[[ $(sed -n 's/^Format: //p' "$dsc") == "3.0 (quilt)" ]] || fail "$(basename "$dsc") is not 3.0 (quilt)"
+cmp -s "$tarball" "$first/${package}_$version.orig.tar.xz" || fail "the .orig.tar.xz is not make dist's tarball"
+debian_files=$(tar -tJf "$first/${package}_$debian_version.debian.tar.xz" | LC_ALL=C sort)
+grep -Ev '^debian/' <<<"$debian_files" && fail "the .debian.tar.xz holds files outside debian/"
 second=$work/second/elsewhere
 mkdir -p "$second"
 step dpkg-source -x "$dsc" "$second/$package-$version"
-step bash -c "cd '$second/$package-$version' && nice -n 10 dpkg-buildpackage -b -us -uc -J$jobs"
-deb=$first/${package}_${version}_$arch.deb
-dbgsym=$first/$package-dbgsym_${version}_$arch.deb
+step bash -c "cd '$second/$package-$version' && DEB_BUILD_OPTIONS=nocheck nice -n 10 dpkg-buildpackage -b -us -uc -Pnocheck -J$jobs"
+deb=$first/${package}_${debian_version}_$arch.deb
+dbgsym=$first/$package-dbgsym_${debian_version}_$arch.deb
 for file in "$deb" "$dbgsym"; do
   [[ -f $file ]] || { fail "make deb made no $(basename "$file")"; exit 1; }
   cmp -s "$file" "$second/$(basename "$file")" ||
@@ -122,7 +153,7 @@ done
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == "$package" ]] || fail "Package: $(field Package)"
-[[ $(field Version) == "$version" ]] || fail "Version: $(field Version), not $version"
+[[ $(field Version) == "$debian_version" ]] || fail "Version: $(field Version), not $debian_version"
 [[ $(field Section) == misc ]] || fail "Section: $(field Section)"
 owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
 [[ $owners == root/root ]] || fail "files not all owned by root: $owners"
@@ -139,10 +170,11 @@ check_hardening "$unpacked/usr/bin"
 check_man_pages "$unpacked/usr/share/man/man1"
 docs=$unpacked/usr/share/doc/$package
 cmp -s "$docs/copyright" "$source_dir/debian/copyright" || fail "copyright is not debian/copyright"
-changelog=$(zcat "$docs/changelog.gz" 2>/dev/null)
-[[ $changelog == "$package ($version) "* ]] || fail "changelog.gz begins '$(head -n 1 <<<"$changelog")'"
+changelog=$(zcat "$docs/changelog.Debian.gz" 2>/dev/null)
+[[ $changelog == "$package ($debian_version) "* ]] || fail "changelog.Debian.gz begins '$(head -n 1 <<<"$changelog")'"
+zcat "$docs/changelog.gz" 2>/dev/null | cmp -s - "$source_dir/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
 for named in $(grep -Eo '[A-Za-z_.-]+\.(md|gz|txt)\b' <<<"$changelog" | sort -u); do
-  [[ -e $docs/$named ]] || fail "changelog.gz names $named, which the package does not hold beside it"
+  [[ -e $docs/$named ]] || fail "changelog.Debian.gz names $named, which the package does not hold beside it"
 done
 
 # The debug files: the -dbgsym package holds one for each program's build
@@ -201,6 +233,37 @@ left=$(cd "$dpkg_root" && find usr ! -type d 2>/dev/null)
 step dpkg_in_root -P "$package-dbgsym" "$package"
 left=$(cd "$dpkg_root" && find usr -mindepth 1 2>/dev/null; ls "$dpkg_root/var/lib/dpkg/info" | grep "^$package")
 [[ -z $left ]] || fail "left after dpkg -P: $left"
+
+# --- The build-time tool in a cross build, and i386's 64-bit calls ----------
+# The 32-bit file and time calls that large files and 64-bit time replace
+# (open64, __fstat64_time64, __clock_gettime64 and the like).
+narrow_calls='open|openat|creat|fopen|freopen|stat|lstat|fstat|fstatat|__xstat|__lxstat|__fxstat|truncate|ftruncate|lseek|mmap|pread|pwrite|readdir|scandir|getrlimit|setrlimit|statfs|fstatfs|time|clock_gettime|clock_getres|clock_nanosleep|gettimeofday|nanosleep|select|pselect|ppoll|utimensat|futimens|localtime_r|gmtime_r|localtime|gmtime|mktime|timegm|difftime|getrusage|wait3|wait4|setitimer|getitimer|timer_settime|sigtimedwait|recvmmsg|sendmmsg'
+# A build-time tool made for the build machine, none for the target.
+check_build_tools() {
+  local tree=$1 tool=$1/build_tools/screen_compiler
+  [[ -x $tool ]] || { fail "the cross build in $tree made no build_tools/screen_compiler"; return; }
+  readelf -h "$tool" | grep -q "Machine: *$(readelf -h /bin/sh | sed -n 's/^ *Machine: *//p')" ||
+    fail "build_tools/screen_compiler is not built for the build machine: $(file -b "$tool")"
+  [[ -e $tree/appgen/screen_compiler ]] && fail "the cross build also built a screen_compiler for the target"
+}
+cross=$second/$package-$version
+if [[ $arch == amd64 ]] && command -v i686-linux-gnu-g++ >/dev/null &&
+  (cd "$cross" && dpkg-checkbuilddeps -a i386 -Pcross,nocheck) >/dev/null 2>&1; then
+  step bash -c "cd '$cross' && nice -n 10 dpkg-buildpackage -a i386 -Pcross,nocheck -b -us -uc -J$jobs"
+  check_build_tools "$cross/obj-i686-linux-gnu"
+  for name in appgen litview; do
+    bin=$cross/obj-i686-linux-gnu/$name/$name
+    narrow=$(readelf --dyn-syms -W "$bin" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}' | grep -Ex "$narrow_calls")
+    [[ -z $narrow ]] || fail "the i386 $name calls the 32-bit "$narrow
+  done
+else
+  echo "no i386 cross compiler and libraries: the cross build is one CMake only takes for one"
+  pretend=$work/pretend-cross
+  step env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS cmake -S "$source_dir" -B "$pretend" -G Ninja \
+    -DBUILD_TESTING=OFF -DCMAKE_SYSTEM_NAME=Linux
+  step nice -n 10 cmake --build "$pretend" -j "$jobs" --target appgen
+  check_build_tools "$pretend"
+fi
 
 [[ $failures -eq 0 ]] && echo "packages $(basename "$deb") and $(basename "$dbgsym"): all checks passed"
 exit $((failures > 0))

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 
+#include "emulated_terminal.h"
 #include "probe_expectations.h"
 #include "pty_harness.h"
 
@@ -50,6 +51,21 @@ bool Restored(const PtyProgram& program) {
   return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag && program.CursorVisible();
 }
 
+// The top row as the program left it. Under qemu-user a crash or a core
+// dump is followed by the emulator's own one-line notice on the terminal,
+// which may scroll the screen: the program's output is then drawn again
+// without it. Natively nothing follows the program.
+std::string TopRowAsLeft(const PtyProgram& program) {
+  std::string output = program.Output();
+  std::size_t notice = output.find("qemu: uncaught target signal");
+  if (notice == std::string::npos) return program.RowText(1);
+  std::size_t end = output.find('\n', notice);
+  output.erase(notice, end == std::string::npos ? std::string::npos : end + 1 - notice);
+  EmulatedTerminal replay(program.Rows(), program.Columns());
+  replay.Feed(output);
+  return replay.RowText(1);
+}
+
 TEST(ConsoleRestore, EveryWayOutGivesTheTerminalBack) {
   const std::vector<WayOut> waysOut = {
       {"normal end", {}, Typing("q"), 0, 0, kProbeEndRow, 1},
@@ -77,7 +93,7 @@ TEST(ConsoleRestore, EveryWayOutGivesTheTerminalBack) {
     ExpectSameSettings(program.Settings(), program.SettingsAtStart());
     EXPECT_TRUE(program.CursorVisible());
     // The main screen keeps the last picture.
-    EXPECT_EQ(program.RowText(1), ProbePictureRows(25, 80)[0]);
+    EXPECT_EQ(TopRowAsLeft(program), ProbePictureRows(25, 80)[0]);
     if (wayOut.afterRow == 0) continue;
     // What follows the program continues at its cursor, in plain colours.
     ShownCell after = program.CellAt(wayOut.afterRow, wayOut.afterColumn);

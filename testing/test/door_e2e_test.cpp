@@ -21,6 +21,8 @@
 #include "door_play.h"
 #include "renderer.h"
 #include "screen_reading.h"
+#include "signal_delivery.h"
+#include "time_scale.h"
 #include "virtual_run.h"
 
 namespace {
@@ -208,6 +210,7 @@ TEST(DoorSignals, EveryOtherEndingSignalPutsTheConnectionBackAndEndsTheDoorByIt)
                                     SIGPROF, SIGIO,   SIGPWR,  SIGRTMIN,  SIGRTMAX};
   for (const Mode& mode : {kModes[0], kModes[3]}) {
     for (int signalNumber : signals) {
+      if (!testing_support::SignalCanBeSent(signalNumber)) continue;
       SCOPED_TRACE(std::string(mode.name) + ", " + strsignal(signalNumber));
       TempFolder node;
       DoorCaller caller(RunOf(kLitview.binary, node, mode));
@@ -283,7 +286,8 @@ TEST(DoorIdleLimit, AMinuteWithoutAKeyEndsTheDoorAfterItsLine) {
         << door.caller->ScreenText();
   }
   for (Door& door : doors) {
-    EXPECT_EQ(door.caller->WaitExit(500ms), std::nullopt) << "the line's pause was cut short";
+    EXPECT_EQ(door.caller->WaitExit(testing_support::Unscaled(500ms)), std::nullopt)
+        << "the line's pause was cut short";
   }
   for (Door& door : doors) {
     EXPECT_EQ(door.caller->WaitExit(10s),

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include "time_scale.h"
+
 namespace testing_support {
 namespace {
 
@@ -119,7 +121,7 @@ TEST(PtyHarness, BoundsEveryWaitAndEndsAProgramLeftRunning) {
     EXPECT_EQ(program.WaitExit(milliseconds(100)), std::nullopt);
     EXPECT_FALSE(program.WaitForText(1, "never", milliseconds(100)));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, Scaled(std::chrono::seconds(2)));
 }
 
 TEST(PtyHarness, TypedKeysReachTheProgram) {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "signal_delivery.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -198,6 +200,7 @@ TEST(RunProgram, SignalsFromOutsideRestoreTheTerminalAndEndTheProgramByThem) {
                               SIGTERM, SIGSTKFLT, SIGXCPU,  SIGVTALRM,    SIGPROF, SIGIO,
                               SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
   for (int signalNumber : signals) {
+    if (!testing_support::SignalCanBeSent(signalNumber)) continue;
     SCOPED_TRACE(strsignal(signalNumber));
     ChildOnPty child(WaitingBody);
     ASSERT_TRUE(child.ReadUntil("READY"));
