@@ -6,9 +6,11 @@
 // (NAME in UpperCamelCase, e.g. title_screen.scr -> kTitleScreen). A script
 // that does not parse stops the build with the file, line and reason.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -57,8 +59,9 @@ std::string Part(const std::optional<int>& part) {
   return part ? std::to_string(*part) : std::string("{}");
 }
 
-// The operation as a C++ initialiser of its DrawOp alternative.
-std::string Initialiser(const appgen::ParsedOp& op) {
+// The operation as a C++ initialiser of its StoredOp alternative; a text
+// item's bytes go to the end of `characters`, the script's one array.
+std::string Initialiser(const appgen::ParsedOp& op, std::string& characters) {
   using namespace appgen;
   return std::visit(
       Overloaded{
@@ -68,7 +71,12 @@ std::string Initialiser(const appgen::ParsedOp& op) {
           [](const MoveOp& move) {
             return "MoveOp{" + std::to_string(move.row) + ", " + std::to_string(move.column) + "}";
           },
-          [](const ParsedTextOp& item) { return "TextOp{" + Literal(item.text) + "}"; },
+          [&](const ParsedTextOp& item) {
+            std::string place = "StoredTextOp{" + std::to_string(characters.size()) + ", " +
+                                std::to_string(item.text.size()) + "}";
+            characters += item.text;
+            return place;
+          },
           [](ClearOp) { return std::string("ClearOp{}"); },
           [](ResetTextModeOp) { return std::string("ResetTextModeOp{}"); },
           [](const CursorOp& cursor) {
@@ -106,11 +114,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string symbol = SymbolFor(argv[i]);
+    std::string characters;
     header << "extern const Script " << symbol << ";\n";
-    source << "static constexpr DrawOp " << symbol << "Ops[] = {\n";
+    source << "static constexpr StoredOp " << symbol << "Ops[] = {\n";
     for (const auto& op : std::get<std::vector<appgen::ParsedOp>>(parsed))
-      source << "    " << Initialiser(op) << ",\n";
-    source << "};\nconst Script " << symbol << "{" << symbol << "Ops};\n";
+      source << "    " << Initialiser(op, characters) << ",\n";
+    if (characters.size() > std::numeric_limits<std::uint16_t>::max()) {
+      std::cerr << argv[i] << ": more text than one script can hold\n";
+      return 1;
+    }
+    source << "};\nstatic constexpr char " << symbol << "Characters[] = " << Literal(characters)
+           << ";\nconstinit const Script " << symbol << "{" << symbol << "Ops, {" << symbol << "Characters, "
+           << characters.size() << "}};\n";
   }
   header << "}  // namespace appgen::screens\n";
   source << "}  // namespace appgen::screens\n";

@@ -2,9 +2,13 @@
 // A screen script: a fixed, ordered list of draw operations that paints one
 // screen. Later writes overwrite earlier cells; what the last operation
 // leaves is what the user sees.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace console {
@@ -54,9 +58,62 @@ using DrawOpWith =
     std::variant<SetColourOp, MoveOp, Text, ClearOp, ResetTextModeOp, CursorOp, WaitKeyOp>;
 
 using DrawOp = DrawOpWith<TextOp>;
-using Script = std::span<const DrawOp>;
+
+// A text item of a compiled script: where its bytes lie in the script's
+// characters.
+struct StoredTextOp {
+  std::uint16_t offset;
+  std::uint16_t length;
+  friend bool operator==(const StoredTextOp&, const StoredTextOp&) = default;
+};
+using StoredOp = DrawOpWith<StoredTextOp>;
+
+// A compiled screen script. Its operations hold places in one array of
+// characters instead of pointers, so the compiled tables are constants the
+// loader maps as they are, with nothing to relocate. Read one by one, the
+// operations come out as DrawOps.
+class Script {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = DrawOp;
+    using difference_type = std::ptrdiff_t;
+    using reference = DrawOp;
+    using pointer = void;
+
+    Iterator() = default;
+    Iterator(const StoredOp* op, std::string_view characters) : op_(op), characters_(characters) {}
+    DrawOp operator*() const;
+    Iterator& operator++() {
+      ++op_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++op_;
+      return before;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.op_ == b.op_; }
+
+   private:
+    const StoredOp* op_ = nullptr;
+    std::string_view characters_;
+  };
+
+  constexpr Script(std::span<const StoredOp> ops, std::string_view characters)
+      : ops_(ops), characters_(characters) {}
+  Iterator begin() const { return {ops_.data(), characters_}; }
+  Iterator end() const { return {ops_.data() + ops_.size(), characters_}; }
+
+ private:
+  std::span<const StoredOp> ops_;
+  std::string_view characters_;
+};
 
 void RunScript(console::Console& console, Script script);
+// A script built at run time (ScriptBuilder).
+void RunScript(console::Console& console, std::span<const DrawOp> ops);
 
 // Builds a visitor from one lambda per operation.
 template <typename... Handlers>

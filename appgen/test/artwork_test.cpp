@@ -76,7 +76,7 @@ TEST(ArtworkBounds, OnlyTheFrameCornerOnRow8ReachesColumn80) {
     for (const ScriptWrite& write : WritesOf(art.script))
       if (write.Last() == 80) starts.push_back({write.row, write.column});
     std::vector<CellPosition> expected;
-    if (art.script.data() == kTitleScreen.data()) expected = {{8, 78}};
+    if (art.script.begin() == kTitleScreen.begin()) expected = {{8, 78}};
     EXPECT_EQ(starts, expected) << art.name;
   }
 }

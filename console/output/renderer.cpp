@@ -131,18 +131,21 @@ void Renderer::Present(const Screen& screen, std::string& out) {
     Invalidate();
   }
   // The blink's half matters only to cells that blink in software.
-  if (presented_ && (!softBlink_ || targetBlinkOn_ == BlinkOn())) {
-    UpdateTarget(*presented_, screen);
+  if (pictureShown_ && (!softBlink_ || targetBlinkOn_ == BlinkOn())) {
+    UpdateTarget(*picture_, screen);
   } else {
     SetTarget(screen, BlinkOn());
   }
-  presented_ = screen;
+  // A host repaints with the picture kept here.
+  if (&screen != Picture()) picture_ = screen;
+  pictureShown_ = true;
   ScrollIfCheaper(screen, out);
   DrawFrame(out);
   PlaceProgramCursor(screen, out);
 }
 
-void Renderer::PresentTooSmall(int rows, int columns, std::string& out) {
+void Renderer::PresentTooSmall(const Screen& screen, int rows, int columns, std::string& out) {
+  if (&screen != Picture()) picture_ = screen;
   if (noticeSize_ == std::pair(rows, columns)) return;
   out += kResetAttributes;
   out += kCursorHome;
@@ -162,7 +165,7 @@ std::string Renderer::TooSmallNotice(int rows, int columns) {
 
 void Renderer::Invalidate() {
   noticeSize_.reset();
-  presented_.reset();
+  pictureShown_ = false;
   front_.fill(kUnknownCell);
   MarkAllStale();
   pen_.reset();
@@ -172,7 +175,7 @@ void Renderer::Invalidate() {
 }
 
 void Renderer::Finish(const Screen& screen, std::string& out) {
-  if (softBlink_ && presented_) {
+  if (softBlink_ && pictureShown_) {
     // The last picture stays after the program, so its blinking cells stay
     // readable.
     SetTarget(screen, true);
@@ -186,7 +189,7 @@ void Renderer::Finish(const Screen& screen, std::string& out) {
 }
 
 std::optional<std::chrono::nanoseconds> Renderer::UntilBlinkToggle() const {
-  if (!softBlink_ || !presented_ || !AnyBlinking()) return std::nullopt;
+  if (!softBlink_ || !pictureShown_ || !AnyBlinking()) return std::nullopt;
   return kBlinkHalfPeriod - blinkClock_ % kBlinkHalfPeriod;
 }
 
@@ -194,9 +197,9 @@ void Renderer::AdvanceBlinkClock(std::chrono::nanoseconds elapsed, std::string& 
   bool wasOn = BlinkOn();
   blinkClock_ += elapsed;
   if (BlinkOn() == wasOn || !UntilBlinkToggle()) return;
-  SetTarget(*presented_, BlinkOn());
+  SetTarget(*picture_, BlinkOn());
   DrawChangedCells(out);
-  PlaceProgramCursor(*presented_, out);
+  PlaceProgramCursor(*picture_, out);
 }
 
 std::string_view Renderer::EmergencyRestore() {

@@ -71,10 +71,13 @@ class Renderer {
   // Brings the terminal from the front buffer to `screen`; appends nothing
   // when nothing changed.
   void Present(const Screen& screen, std::string& out);
-  // A one-line notice in place of the picture while the terminal is
-  // smaller than 80 x 25; nothing when the same notice is already shown.
-  // The next Present clears the terminal and repaints every cell.
-  void PresentTooSmall(int rows, int columns, std::string& out);
+  // A one-line notice in place of `screen` while the terminal is smaller
+  // than 80 x 25; nothing when the same notice is already shown. The next
+  // Present clears the terminal and repaints every cell.
+  void PresentTooSmall(const Screen& screen, int rows, int columns, std::string& out);
+  // The screen given last to Present or PresentTooSmall, kept through
+  // Invalidate and Finish for a host to repaint; null before the first.
+  const Screen* Picture() const { return picture_ ? &*picture_ : nullptr; }
   // The notice's text, for every host that shows it.
   static std::string TooSmallNotice(int rows, int columns);
   // Forgets what the terminal shows (it was resized or written over).
@@ -169,9 +172,10 @@ class Renderer {
   // Which rows of the picture presented last hold a cell that blinks in
   // software.
   std::array<bool, Screen::kRows> rowBlinks_{};
-  // The picture to keep blinking; none while the terminal shows anything
-  // else.
-  std::optional<Screen> presented_;
+  // The last picture, and whether the terminal shows it (the one to keep
+  // blinking), which it does not once invalidated.
+  std::optional<Screen> picture_;
+  bool pictureShown_ = false;
   std::chrono::nanoseconds blinkClock_{0};
   std::uint64_t scrollCount_ = 0;
   // What the terminal's pen and cursor are now; nullopt where unknown.

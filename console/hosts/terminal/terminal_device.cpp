@@ -30,10 +30,7 @@ TerminalDevice::TerminalDevice(Terminal& terminal, const OutputProfile& profile)
 
 TerminalDevice::~TerminalDevice() { Close(); }
 
-void TerminalDevice::Present(const Screen& screen) {
-  shown_ = screen;
-  Draw(*shown_);
-}
+void TerminalDevice::Present(const Screen& screen) { Draw(screen); }
 
 void TerminalDevice::Collect(std::deque<KeyPress>& keys, bool& breakPressed, bool wait) {
   for (;;) {
@@ -54,10 +51,10 @@ void TerminalDevice::RequestTextMode() {
 void TerminalDevice::Close() {
   if (closed_) return;
   closed_ = true;
-  if (!started_ || !shown_ || lost_) return;
+  if (!started_ || !renderer_.Picture() || lost_) return;
   try {
     std::string out;
-    renderer_.Finish(*shown_, out);
+    renderer_.Finish(*renderer_.Picture(), out);
     std::string_view rest = out;
     if (endSignal_ == 0) {
       TerminalWrite result = terminal_.Write(rest);
@@ -85,7 +82,7 @@ void TerminalDevice::Draw(const Screen& screen) {
 void TerminalDevice::Render(const Screen& screen, std::string& frame) {
   renderer_.SetTerminalSize(size_.rows, size_.columns);
   if (TooSmall()) {
-    renderer_.PresentTooSmall(size_.rows, size_.columns, frame);
+    renderer_.PresentTooSmall(screen, size_.rows, size_.columns, frame);
   } else {
     renderer_.Present(screen, frame);
   }
@@ -94,7 +91,8 @@ void TerminalDevice::Render(const Screen& screen, std::string& frame) {
 void TerminalDevice::Repaint() {
   size_ = terminal_.Size();
   renderer_.Invalidate();
-  if (shown_) Draw(*shown_);
+  // The renderer keeps the last picture, for this.
+  if (const Screen* picture = renderer_.Picture()) Draw(*picture);
 }
 
 bool TerminalDevice::TooSmall() const {
@@ -154,9 +152,9 @@ bool TerminalDevice::ActOnSignals(bool& breakPressed) {
 }
 
 void TerminalDevice::StopForShell() {
-  if (started_ && shown_) {
+  if (started_ && renderer_.Picture()) {
     std::string out;
-    renderer_.Finish(*shown_, out);
+    renderer_.Finish(*renderer_.Picture(), out);
     Send(out);
   }
   terminal_.Stop();
@@ -179,7 +177,7 @@ void TerminalDevice::ResumeFromShell() {
   size_ = terminal_.Size();
   std::string frame;
   renderer_.Start(frame);
-  if (shown_) Render(*shown_, frame);
+  if (const Screen* picture = renderer_.Picture()) Render(*picture, frame);
   Send(frame);
 }
 

@@ -66,7 +66,6 @@ class TerminalDevice : public Device {
   Terminal& terminal_;
   Renderer renderer_;
   KeyInput keys_;
-  std::optional<Screen> shown_;  // the last screen presented, for repaints
   TerminalSize size_;
   std::chrono::steady_clock::time_point lastBlinkTick_;
   bool started_ = false;

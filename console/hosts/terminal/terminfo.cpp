@@ -1,4 +1,5 @@
 #include "terminfo.h"
+#include "terminfo_entry.h"
 
 #include <fcntl.h>
 #include <sys/auxv.h>
@@ -68,9 +69,11 @@ int IndexOf(NCURSES_CONST char* const* names, int count, const char* name) {
   return -1;
 }
 
-// The five capabilities from the entry's bytes; nullopt where anything is
-// out of the ordinary (libtinfo then decides, as it always did).
-std::optional<Capabilities> ParseEntry(const unsigned char* bytes, std::size_t size) {
+}  // namespace
+
+std::optional<Capabilities> ParseTerminfoEntry(std::span<const unsigned char> entry) {
+  const unsigned char* bytes = entry.data();
+  const std::size_t size = entry.size();
   if (size < kHeaderSize) return std::nullopt;
   int magic = Short(bytes);
   int nameSize = Short(bytes + 2);
@@ -117,6 +120,8 @@ std::optional<Capabilities> ParseEntry(const unsigned char* bytes, std::size_t s
   return refused ? Capabilities{} : capabilities;
 }
 
+namespace {
+
 // The entry's file where libtinfo looks first: $TERMINFO, ~/.terminfo,
 // then the system's folders (QOR_TERMINFO_DIRS, as libtinfo was built);
 // nullopt, leaving it to libtinfo, wherever libtinfo would look further or
@@ -156,7 +161,7 @@ std::optional<Capabilities> CapabilitiesFromEntryFile(const std::string& term) {
       size += static_cast<std::size_t>(got);
     close(fd);
     if (got < 0 || size == bytes.size()) return std::nullopt;
-    return ParseEntry(bytes.data(), size);
+    return ParseTerminfoEntry(std::span(bytes.data(), size));
   }
   return std::nullopt;
 }

@@ -679,7 +679,7 @@ TEST(SoftwareBlink, NoTimerWithoutACellThatWouldChange) {
   shown.screen.WriteText("abc");
   shown.Present();
   std::string notice;
-  shown.renderer.PresentTooSmall(20, 70, notice);
+  shown.renderer.PresentTooSmall(shown.screen, 20, 70, notice);
   EXPECT_EQ(shown.renderer.UntilBlinkToggle(), std::nullopt);
 }
 
@@ -689,7 +689,7 @@ TEST(Renderer, TooSmallTerminalShowsNoticeUntilLargeEnough) {
     Shown shown;
     shown.terminal.Resize(rows, columns);
     std::string notice;
-    shown.renderer.PresentTooSmall(rows, columns, notice);
+    shown.renderer.PresentTooSmall(shown.screen, rows, columns, notice);
     shown.terminal.Feed(notice);
     std::string text;
     for (int row = 1; row <= 3; ++row) text += shown.terminal.RowText(row);
@@ -697,7 +697,7 @@ TEST(Renderer, TooSmallTerminalShowsNoticeUntilLargeEnough) {
                            std::to_string(columns) + " x " + std::to_string(rows) + ".";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
     std::string again;
-    shown.renderer.PresentTooSmall(rows, columns, again);
+    shown.renderer.PresentTooSmall(shown.screen, rows, columns, again);
     EXPECT_EQ(again, "");
 
     shown.terminal.Resize(25, 80);
