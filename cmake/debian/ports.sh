@@ -33,7 +33,7 @@ upstream=${version%-*}
 # The libraries the programs and the tests link (the C++ runtime too, whose
 # symbols dpkg-shlibdeps reads), and what the tests use.
 libraries="libstdc++6 libncurses-dev libgtest-dev libgmock-dev libvterm-dev libpng-dev"
-test_tools="ansilove ncurses-term fonts-pc python3-fonttools socat"
+test_tools="ansilove ncurses-term fonts-pc python3-fonttools python3-pil socat"
 apt_install() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q "$@"; }
 say() { printf '\n=== %s\n' "$*"; }
 
