@@ -109,6 +109,8 @@ chroot_port() {
     cd /build/src
     apt-get update -q
     DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends .
+    # The gallery's checks beyond the build-time tests draw the VGA's 9-dot font.
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends python3-pil
     DEB_CXXFLAGS_APPEND=-Werror nice -n 10 dpkg-buildpackage -b -us -uc -J$jobs
     ctest --test-dir obj-\$(dpkg-architecture -qDEB_HOST_GNU_TYPE) --output-on-failure --no-tests=error \
       -j $jobs -L '^gallery\$'"
