@@ -138,9 +138,10 @@ void Renderer::Present(const Screen& screen, std::string& out) {
   }
   // A host repaints with the picture kept here.
   if (&screen != Picture()) picture_ = screen;
+  bool repaint = !pictureShown_;
   pictureShown_ = true;
   ScrollIfCheaper(screen, out);
-  DrawFrame(out);
+  DrawFrame(repaint, out);
   PlaceProgramCursor(screen, out);
 }
 
@@ -322,7 +323,10 @@ bool Renderer::AnyBlinking() const {
 
 // A frame that changes much may come out shorter from a clear in the
 // background it mostly needs; both ways are drawn and the shorter is sent.
-void Renderer::DrawFrame(std::string& out) {
+// A repaint (every cell unknown) draws every cell either way, and starts
+// from the clear, which spares the cells of the background most blanks
+// need.
+void Renderer::DrawFrame(bool repaint, std::string& out) {
   if (!ClearMayPay()) {
     DrawChangedCells(out);
     return;
@@ -332,6 +336,11 @@ void Renderer::DrawFrame(std::string& out) {
     if (look.glyph == kBlank) ++blanks[look.colour.background];
   }
   auto background = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
+  if (repaint) {
+    ClearInBackground(static_cast<std::uint8_t>(background), out);
+    DrawChangedCells(out);
+    return;
+  }
   // Only what drawing changes is kept aside for the other way, not the
   // whole renderer: fewer fresh stack pages and copies at the first frame.
   Drawing before{front_, stale_, pen_, cursorRow_, cursorColumn_};

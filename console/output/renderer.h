@@ -119,7 +119,7 @@ class Renderer {
   void MarkStale(int row, int first, int last);
   void MarkAllStale();
   bool AnyBlinking() const;
-  void DrawFrame(std::string& out);
+  void DrawFrame(bool repaint, std::string& out);
   bool ClearMayPay() const;
   void ClearInBackground(std::uint8_t background, std::string& out);
   void ScrollIfCheaper(const Screen& screen, std::string& out);

@@ -137,28 +137,36 @@ class ReplacedActions {
   // meets the action that holds after: a kept handler's, or none for one
   // kept ignored (setting it ignored again discards it).
   void CatchTheOtherEnds(void (*restoreAndReraise)(int)) {
-    std::vector<int> signals = TerminatingSignals();
-    previous_.reserve(previous_.size() + signals.size());
     sigset_t all;
     sigset_t previousMask;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &previousMask);
-    for (int signalNumber : signals) {
-      if (Replaced(signalNumber)) continue;
-      struct sigaction previous {};
-      SetSignalAction(signalNumber, restoreAndReraise, SA_RESETHAND | SA_NODEFER, &previous);
-      if (RaisedByAFault(signalNumber) || AtDefaultAction(previous)) {
-        previous_.emplace_back(signalNumber, previous);
-      } else {
-        sigaction(signalNumber, &previous, nullptr);
-      }
-    }
-    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    Catch(restoreAndReraise, [](int) { return true; });
+    sigprocmask(SIG_SETMASK, holding_ ? &maskBeforeHold_ : &previousMask, nullptr);
+    holding_ = false;
   }
+  // The same in two steps, so that a program's first picture need not wait
+  // for some fifty system calls: the faults are caught at once, and every
+  // other terminating signal not replaced so far is held (blocked) until
+  // CatchTheOtherEnds, so that one arriving in between meets its handler
+  // then instead of ending the program with the terminal left raw.
+  void CatchFaultsHoldingTheRest(void (*restoreAndReraise)(int)) {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signalNumber : TerminatingSignals())
+      if (!RaisedByAFault(signalNumber) && !Replaced(signalNumber)) sigaddset(&held, signalNumber);
+    sigprocmask(SIG_BLOCK, &held, &maskBeforeHold_);
+    holding_ = true;
+    Catch(restoreAndReraise, RaisedByAFault);
+  }
+  bool Holding() const { return holding_; }
+  // A signal still held then takes the action put back.
   void PutBack() {
     for (const auto& [signalNumber, previous] : previous_)
       sigaction(signalNumber, &previous, nullptr);
     previous_.clear();
+    if (holding_) sigprocmask(SIG_SETMASK, &maskBeforeHold_, nullptr);
+    holding_ = false;
   }
 
  private:
@@ -170,7 +178,27 @@ class ReplacedActions {
                        [signalNumber](const auto& entry) { return entry.first == signalNumber; });
   }
 
+  // Catches the terminating signals not replaced so far that `chosen` picks.
+  template <typename Choice>
+  void Catch(void (*restoreAndReraise)(int), Choice chosen) {
+    std::vector<int> signals = TerminatingSignals();
+    previous_.reserve(previous_.size() + signals.size());
+    for (int signalNumber : signals) {
+      if (!chosen(signalNumber) || Replaced(signalNumber)) continue;
+      struct sigaction previous {};
+      SetSignalAction(signalNumber, restoreAndReraise, SA_RESETHAND | SA_NODEFER, &previous);
+      if (RaisedByAFault(signalNumber) || AtDefaultAction(previous)) {
+        previous_.emplace_back(signalNumber, previous);
+      } else {
+        sigaction(signalNumber, &previous, nullptr);
+      }
+    }
+  }
+
   std::vector<std::pair<int, struct sigaction>> previous_;
+  // Whether CatchFaultsHoldingTheRest holds signals, and the mask before.
+  bool holding_ = false;
+  sigset_t maskBeforeHold_{};
 };
 
 }  // namespace console

@@ -253,9 +253,14 @@ void Terminal::InstallSignalHandlers() {
   for (int signalNumber : kIgnoredSignals) actions_.Replace(signalNumber, SIG_IGN);
   // Crashes, and signals from outside that mean nothing here (SIGUSR1,
   // SIGALRM, SIGPIPE ...), restore the terminal and end the program by
-  // themselves.
-  actions_.CatchTheOtherEnds(RestoreAndReraise);
+  // themselves: the crashes from here on, the others once the first
+  // picture is out (CatchTheOtherEnds), held until then.
+  actions_.CatchFaultsHoldingTheRest(RestoreAndReraise);
   handlersInstalled_ = true;
+}
+
+void Terminal::CatchTheOtherEnds() {
+  if (actions_.Holding()) actions_.CatchTheOtherEnds(RestoreAndReraise);
 }
 
 void Terminal::RemoveSignalHandlers() {

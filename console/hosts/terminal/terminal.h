@@ -63,6 +63,10 @@ class Terminal {
   // are what Restore brings back, so a change made with stty while the
   // program was stopped outlives the program.
   void EnterRawMode();
+  // Until this is called, the terminating signals that mean nothing here
+  // (all but the faults and the ones noted) are held: their handlers take
+  // some fifty system calls, which wait until the first picture is out.
+  void CatchTheOtherEnds();
   // Brings back the settings and the output's file status flags from
   // before raw mode (when in it) and the signal actions from before the
   // handlers (when they are in place); safe to call twice.

@@ -70,13 +70,15 @@ void TerminalDevice::Close() {
 
 void TerminalDevice::Draw(const Screen& screen) {
   std::string frame;
-  if (!started_) {
+  bool first = !started_;
+  if (first) {
     size_ = terminal_.Size();
     renderer_.Start(frame);
     started_ = true;
   }
   Render(screen, frame);
   Send(frame);
+  if (first) terminal_.CatchTheOtherEnds();
 }
 
 void TerminalDevice::Render(const Screen& screen, std::string& frame) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "exit_status.h"
 #include "processor_time.h"
 #include "pty_pair.h"
+#include "renderer.h"
 #include "terminal.h"
 #include "write_all.h"
 
@@ -181,6 +183,52 @@ TEST(Terminal, AStalledWriteEndsForATerminatingSignalOnly) {
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(terminal.Write(rest, console::Waiting::kNever), console::TerminalWrite::kGaveUp);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+}
+
+// A signal that means nothing to the program, arriving before its first
+// picture is out, waits for the picture and then gives the terminal back
+// and ends the program by itself; one still waiting when the terminal is
+// given back without a picture ends it once the settings are back. The
+// work is done in a child, which the signal ends.
+TEST(Terminal, ASignalBeforeTheFirstPictureWaitsForItAndStillEndsTheProgram) {
+  for (bool picture : {true, false}) {
+    SCOPED_TRACE(picture ? "with a picture" : "given back without one");
+    PtyPair pty;
+    termios before{};
+    tcgetattr(pty.Slave(), &before);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGUSR1, SIG_DFL);
+      Terminal terminal(pty.Slave(), pty.Slave(), false);
+      terminal.EnterRawMode();
+      raise(SIGUSR1);
+      if (picture) {
+        TerminalDevice device(terminal, console::OutputProfile{});
+        Screen screen;
+        screen.WriteText("Held");
+        device.Present(screen);
+      } else {
+        terminal.Restore();
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << "status " << status;
+    termios after{};
+    tcgetattr(pty.Slave(), &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    std::string received = pty.Received();
+    std::size_t text = received.find("Held");
+    if (picture) {
+      ASSERT_NE(text, std::string::npos) << "the picture came before the signal acted";
+      EXPECT_NE(received.find(console::Renderer::EmergencyRestore(), text), std::string::npos);
+    } else {
+      EXPECT_EQ(text, std::string::npos);
+    }
+  }
 }
 
 TEST_F(DeviceOnPty, CollectWithoutWaitNeverBlocks) {
