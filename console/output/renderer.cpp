@@ -327,7 +327,7 @@ bool Renderer::AnyBlinking() const {
 // from the clear, which spares the cells of the background most blanks
 // need.
 void Renderer::DrawFrame(bool repaint, std::string& out) {
-  if (!ClearMayPay()) {
+  if (!ClearMayPay(repaint)) {
     DrawChangedCells(out);
     return;
   }
@@ -335,17 +335,23 @@ void Renderer::DrawFrame(bool repaint, std::string& out) {
   for (const Cell& look : target_) {
     if (look.glyph == kBlank) ++blanks[look.colour.background];
   }
-  auto background = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
+  auto background = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) -
+                                               blanks.begin());
   if (repaint) {
-    ClearInBackground(static_cast<std::uint8_t>(background), out);
+    ClearInBackground(background, out);
     DrawChangedCells(out);
-    return;
+  } else {
+    DrawShorterOfBothWays(background, out);
   }
+}
+
+// Out of line, so that the copy kept aside costs a repaint no stack pages.
+[[gnu::noinline]] void Renderer::DrawShorterOfBothWays(std::uint8_t background, std::string& out) {
   // Only what drawing changes is kept aside for the other way, not the
-  // whole renderer: fewer fresh stack pages and copies at the first frame.
+  // whole renderer.
   Drawing before{front_, stale_, pen_, cursorRow_, cursorColumn_};
   std::size_t start = out.size();
-  ClearInBackground(static_cast<std::uint8_t>(background), out);
+  ClearInBackground(background, out);
   DrawChangedCells(out);
   std::size_t viaClear = out.size() - start;
   SwapDrawing(before);
@@ -367,10 +373,13 @@ void Renderer::SwapDrawing(Drawing& other) {
   std::swap(cursorColumn_, other.cursorColumn);
 }
 
-bool Renderer::ClearMayPay() const {
+// A clear erases the picture's cells only, in the pen's background; a
+// repaint changes every cell.
+bool Renderer::ClearMayPay(bool repaint) const {
   if (!profile_.capabilities.bce || terminalRows_ != kRows || terminalColumns_ != kColumns) {
     return false;
   }
+  if (repaint) return true;
   int changed = 0;
   for (int row = 1; row <= kRows; ++row) {
     const Span& span = stale_[static_cast<std::size_t>(row - 1)];

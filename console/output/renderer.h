@@ -120,7 +120,8 @@ class Renderer {
   void MarkAllStale();
   bool AnyBlinking() const;
   void DrawFrame(bool repaint, std::string& out);
-  bool ClearMayPay() const;
+  void DrawShorterOfBothWays(std::uint8_t background, std::string& out);
+  bool ClearMayPay(bool repaint) const;
   void ClearInBackground(std::uint8_t background, std::string& out);
   void ScrollIfCheaper(const Screen& screen, std::string& out);
   void ScrollRows(int shift, std::string& out);
