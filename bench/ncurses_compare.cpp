@@ -329,16 +329,26 @@ const Comparison* ComparisonOf(benchmark::State& state) {
   return &comparison;
 }
 
-void Ours(benchmark::State& state) {
+// The comparison of the benchmark's program and colour mode, with `paint`
+// timed over that program's frames; nullptr (the benchmark skipped) where
+// the comparison could not be made.
+template <typename Paint>
+const Comparison* TimedPainting(benchmark::State& state, Paint paint) {
   const Comparison* compared = ComparisonOf(state);
-  if (compared == nullptr) return;
-  const Comparison& comparison = *compared;
+  if (compared == nullptr) return nullptr;
   int program = static_cast<int>(state.range(0));
   bool trueColour = state.range(1) != 0;
   for (auto _ : state) {
-    Painted painted = PaintOurs(Frames(program), trueColour, false);
+    Painted painted = paint(Frames(program), trueColour, false);
     benchmark::DoNotOptimize(painted.total);
   }
+  return compared;
+}
+
+void Ours(benchmark::State& state) {
+  const Comparison* compared = TimedPainting(state, PaintOurs);
+  if (compared == nullptr) return;
+  const Comparison& comparison = *compared;
   double worst = 0;
   std::size_t worstIndex = 0;
   for (std::size_t index = 0; index < comparison.ours.frames.size(); ++index) {
@@ -361,16 +371,9 @@ void Ours(benchmark::State& state) {
 }
 
 void Ncurses(benchmark::State& state) {
-  const Comparison* compared = ComparisonOf(state);
+  const Comparison* compared = TimedPainting(state, PaintNcurses);
   if (compared == nullptr) return;
-  const Comparison& comparison = *compared;
-  int program = static_cast<int>(state.range(0));
-  bool trueColour = state.range(1) != 0;
-  for (auto _ : state) {
-    Painted painted = PaintNcurses(Frames(program), trueColour, false);
-    benchmark::DoNotOptimize(painted.total);
-  }
-  state.counters["bytes"] = static_cast<double>(comparison.ncurses.total);
+  state.counters["bytes"] = static_cast<double>(compared->ncurses.total);
   Label(state);
 }
 

@@ -2,6 +2,7 @@
 // The operations both programs draw and read keys with. All drawing goes to
 // the virtual screen; the device shows it before every wait for a key.
 #include <deque>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "device.h"
 #include "key.h"
+#include "run_ending.h"
 #include "screen.h"
 
 namespace console {
@@ -86,5 +88,22 @@ class Console {
 // ProgramEnd status, 0 when it returns, 1 with `failure` set when another
 // error escapes it.
 int RunBody(Console& console, const std::function<void(Console&)>& body, std::string& failure);
+
+// A host's whole run, device and all: `run` fills in the ending, and a
+// ProgramEnd or another error that escapes it (from the device, say) ends
+// the run as it would the body.
+template <typename Run>
+RunEnding EndingOfRun(Run&& run) {
+  RunEnding ending;
+  try {
+    run(ending);
+  } catch (const ProgramEnd& end) {
+    ending.status = end.ExitStatus();
+  } catch (const std::exception& error) {
+    ending.failure = error.what();
+    ending.status = 1;
+  }
+  return ending;
+}
 
 }  // namespace console

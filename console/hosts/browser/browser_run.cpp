@@ -1,7 +1,5 @@
 #include "browser_run.h"
 
-#include <exception>
-
 #include "browser_device.h"
 
 namespace console {
@@ -10,14 +8,7 @@ RunEnding RunInBrowser(BreakBehaviour breakBehaviour, const std::function<void(C
   RunEnding ending;
   BrowserDevice device;
   Console console(device, breakBehaviour);
-  try {
-    body(console);
-  } catch (const ProgramEnd& end) {
-    ending.status = end.ExitStatus();
-  } catch (const std::exception& error) {
-    ending.status = 1;
-    ending.failure = error.what();
-  }
+  ending.status = RunBody(console, body, ending.failure);
   console.Finish();
   device.Close();
   return ending;

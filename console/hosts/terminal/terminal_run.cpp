@@ -1,6 +1,5 @@
 #include "terminal_run.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -14,8 +13,7 @@ namespace {
 // The caller restores the terminal settings afterwards.
 RunEnding RunOnTerminal(Terminal& terminal, const OutputProfile& profile,
                         BreakBehaviour breakBehaviour, const std::function<void(Console&)>& body) {
-  RunEnding ending;
-  try {
+  return EndingOfRun([&](RunEnding& ending) {
     terminal.EnterRawMode();
     TerminalDevice device(terminal, profile);
     Console console(device, breakBehaviour);
@@ -28,13 +26,7 @@ RunEnding RunOnTerminal(Terminal& terminal, const OutputProfile& profile,
     }
     device.Close();
     ending.endSignal = device.EndSignal();
-  } catch (const ProgramEnd& end) {
-    ending.status = end.ExitStatus();
-  } catch (const std::exception& error) {
-    ending.failure = error.what();
-    ending.status = 1;
-  }
-  return ending;
+  });
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "windows_run.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -18,21 +17,14 @@ constexpr int kErrorStopStatus = 1;
 
 RunEnding RunOnConsole(ConsoleHost& windowsConsole, BreakBehaviour breakBehaviour,
                        const std::function<void(Console&)>& body, std::u16string& errorLine) {
-  RunEnding ending;
-  try {
+  return EndingOfRun([&](RunEnding& ending) {
     WindowsConsoleDevice device(windowsConsole);
     Console console(device, breakBehaviour);
     ending.status = RunBody(console, body, ending.failure);
     if (ending.status == kErrorStopStatus && ending.failure.empty())
       errorLine = CursorRowText(console.screen());
     if (!device.Closing()) console.Finish();
-  } catch (const ProgramEnd& end) {
-    ending.status = end.ExitStatus();
-  } catch (const std::exception& error) {
-    ending.failure = error.what();
-    ending.status = 1;
-  }
-  return ending;
+  });
 }
 
 }  // namespace
