@@ -1,12 +1,14 @@
 # Install rules: `cmake --install <build> [--prefix P]` (DESTDIR honoured)
 # puts the programs in bin/, their manual pages in share/man/man1/ and the
-# README, licence and changelog in share/doc/<package>/.
+# README, the board recipes, licence and changelog in share/doc/<package>/.
 include(GNUInstallDirs)
 
 # The Debian package's name (debian/control), also the name of the
 # documents' folder.
 set(QOR_PACKAGE_NAME qor-textmode)
 set(QOR_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${QOR_PACKAGE_NAME}")
+# Where the manual pages say the board recipes are.
+set(QOR_DOC_FULL_DIR "${CMAKE_INSTALL_FULL_DATAROOTDIR}/doc/${QOR_PACKAGE_NAME}")
 
 install(TARGETS appgen litview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -50,4 +52,4 @@ install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package keeps README.md and CHANGELOG.md; its copyright file
 # holds the licence in place of LICENSE (debian/rules).
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${QOR_DOC_DIR} COMPONENT docs)
+install(FILES README.md LICENSE CHANGELOG.md docs/doors.md DESTINATION ${QOR_DOC_DIR} COMPONENT docs)

@@ -79,6 +79,15 @@ check_man_pages() {
   done
 }
 
+# The board recipes are installed where both manual pages say they are.
+check_recipes() {
+  local man_dir=$1 doc_dir=$2 installed_as=$3 name
+  [[ -f $installed_as ]] || fail "no board recipes at $installed_as"
+  for name in appgen litview; do
+    zcat "$man_dir/$name.1.gz" | grep -qxF ".I $doc_dir" || fail "$name.1 does not name $doc_dir"
+  done
+}
+
 grep -q "^## \[$version\] - [0-9-]*$" "$source_dir/CHANGELOG.md" ||
   fail "CHANGELOG.md has no dated entry for $version"
 debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
@@ -100,6 +109,7 @@ usr/local/bin/litview
 usr/local/share/doc/$package/CHANGELOG.md
 usr/local/share/doc/$package/LICENSE
 usr/local/share/doc/$package/README.md
+usr/local/share/doc/$package/doors.md
 usr/local/share/man/man1/appgen.1.gz
 usr/local/share/man/man1/litview.1.gz"
 installed=$(cd "$root" && find . ! -type d -printf '%P\n' | LC_ALL=C sort)
@@ -107,6 +117,8 @@ installed=$(cd "$root" && find . ! -type d -printf '%P\n' | LC_ALL=C sort)
 check_versions "$root/usr/local/bin"
 check_hardening "$root/usr/local/bin"
 check_man_pages "$root/usr/local/share/man/man1"
+check_recipes "$root/usr/local/share/man/man1" "/usr/local/share/doc/$package" \
+  "$root/usr/local/share/doc/$package/doors.md"
 
 # --- make dist's tarball -----------------------------------------------------
 # The outer make test's job server is not this make's.
@@ -169,6 +181,7 @@ check_versions "$unpacked/usr/bin"
 check_hardening "$unpacked/usr/bin"
 check_man_pages "$unpacked/usr/share/man/man1"
 docs=$unpacked/usr/share/doc/$package
+check_recipes "$unpacked/usr/share/man/man1" "/usr/share/doc/$package" "$docs/doors.md.gz"
 cmp -s "$docs/copyright" "$source_dir/debian/copyright" || fail "copyright is not debian/copyright"
 changelog=$(zcat "$docs/changelog.Debian.gz" 2>/dev/null)
 [[ $changelog == "$package ($debian_version) "* ]] || fail "changelog.Debian.gz begins '$(head -n 1 <<<"$changelog")'"
