@@ -3,10 +3,11 @@
 // ends the way a key asks: 'q' normally, 'S' and 'A' by crashing with
 // SIGSEGV or SIGABRT, 'T' by a trap instruction (SIGILL). The break key does what the first
 // argument asks: "caret" for the caret-and-255 behaviour, anything else (or nothing) for the end at
-// the next key.
+// the next key. The other arguments are the programs' own (--door FILE ...).
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -101,7 +102,13 @@ int main(int argc, char** argv) {
   bool caret = argc > 1 && std::strcmp(argv[1], "caret") == 0;
   auto behaviour = caret ? console::BreakBehaviour::kCaretAtNextOperation
                          : console::BreakBehaviour::kEndAtNextKey;
-  int status = console::RunProgram("console_probe", behaviour, ProbeBody);
+  // The rest as the programs take it: --door FILE runs the probe as a door.
+  console::CommandLine line = console::ParseCommandLine(argc - caret, argv + caret);
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "console_probe: %s\n", line.error.c_str());
+    return 2;
+  }
+  int status = console::RunProgram("console_probe", line.options, behaviour, ProbeBody);
   // What follows the program on the terminal, as a shell prompt would: the
   // tests check it appears at the cursor in the terminal's own colours.
   constexpr std::string_view kAfter = "after";

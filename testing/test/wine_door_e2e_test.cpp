@@ -96,6 +96,29 @@ TEST_F(WineDoor, LitviewPieceAndCreditsAsTheCallerSeesThem) {
   ExpectTheBoardsSocketAsItWas(caller);
 }
 
+// A door that dies of a fault nobody catches (a trap instruction) or of
+// abort() still gives the board its socket back blocking, as a normal end
+// does. The console probe is the door: it crashes on the key it is given.
+TEST_F(WineDoor, ACrashedDoorStillGivesTheBoardItsSocketBackBlocking) {
+  std::string probe = WindowsProgram("testing/console_probe.exe");
+  if (probe.empty()) GTEST_SKIP() << "no console_probe.exe in " QOR_WINDOWS_BUILD_DIR;
+  for (char crashKey : {'T', 'A'}) {
+    SCOPED_TRACE(std::string("crash key ") + crashKey);
+    TempFolder node;
+    DoorRun run = RunOf(kAppgen, node);
+    run.program = probe;
+    DoorCaller caller(run);
+    ASSERT_TRUE(caller.WaitUntil(
+        [&] { return caller.ScreenText().find("CONSOLE PROBE") != std::string::npos; }, kWineWait))
+        << caller.ScreenText();
+    caller.Type(std::string(1, crashKey));
+    std::optional<int> status = caller.WaitExit(kWineWait);
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    ExpectTheBoardsSocketAsItWas(caller);
+  }
+}
+
 // Up to the answer field of Courier's first question.
 std::vector<Step> ToTheFirstAnswer() {
   return {Key(' '), {testing_support::kCrNul, {testing_support::kEnter}}};

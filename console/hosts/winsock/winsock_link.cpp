@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <csignal>
+#include <iterator>
 
 namespace console {
 namespace {
@@ -45,6 +48,47 @@ bool SetNonBlocking(SOCKET socket, bool nonBlocking) {
   return ioctlsocket(socket, FIONBIO, &mode) == 0;
 }
 
+// The door's descriptor while it runs, for its crash path: a door that
+// dies of a fault nobody catches, or of abort(), still gives the board its
+// socket back blocking, as a normal end does. Only one link is open at a
+// time.
+std::atomic<SOCKET> crashSocket{INVALID_SOCKET};
+LPTOP_LEVEL_EXCEPTION_FILTER filterBefore = nullptr;
+using SignalHandler = void (*)(int);
+// The signals a fault or abort() raises through the C runtime.
+constexpr int kCrashSignals[] = {SIGABRT, SIGSEGV, SIGILL, SIGFPE};
+SignalHandler handlersBefore[std::size(kCrashSignals)] = {};
+
+void GiveTheSocketBackForACrash() {
+  SOCKET socket = crashSocket.exchange(INVALID_SOCKET);
+  if (socket != INVALID_SOCKET) SetNonBlocking(socket, false);
+}
+
+LONG WINAPI OnUncaughtException(EXCEPTION_POINTERS* exception) {
+  GiveTheSocketBackForACrash();
+  return filterBefore ? filterBefore(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void OnCrashSignal(int signalNumber) {
+  GiveTheSocketBackForACrash();
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+void WatchForACrash(SOCKET own) {
+  crashSocket = own;
+  filterBefore = SetUnhandledExceptionFilter(OnUncaughtException);
+  for (std::size_t index = 0; index < std::size(kCrashSignals); ++index)
+    handlersBefore[index] = std::signal(kCrashSignals[index], OnCrashSignal);
+}
+
+void StopWatchingForACrash() {
+  crashSocket = INVALID_SOCKET;
+  SetUnhandledExceptionFilter(filterBefore);
+  for (std::size_t index = 0; index < std::size(kCrashSignals); ++index)
+    std::signal(kCrashSignals[index], handlersBefore[index]);
+}
+
 // Milliseconds until `then`, rounded up (a wait that ends a little early
 // only wakes to wait again), and no less than zero.
 int MillisecondsUntil(WinsockLink::Clock::time_point then) {
@@ -74,7 +118,12 @@ std::unique_ptr<WinsockLink> WinsockLink::Open(std::uintptr_t handle, millisecon
   return std::unique_ptr<WinsockLink>(new WinsockLink(own, timeUp));
 }
 
+WinsockLink::WinsockLink(SOCKET own, Clock::time_point timeUp) : own_(own), timeUp_(timeUp) {
+  WatchForACrash(own_);
+}
+
 WinsockLink::~WinsockLink() {
+  StopWatchingForACrash();
   // Fails, and changes nothing, on a socket that the board asked for
   // event notification on: that one stays non-blocking, as it was.
   SetNonBlocking(own_, false);

@@ -14,7 +14,9 @@
 // descriptors of a socket share it; at the end the socket is set back to
 // blocking, the mode accept() gives, unless the board asked for event
 // notification on it (WSAEventSelect, WSAAsyncSelect), which keeps it
-// non-blocking and is left as it is.
+// non-blocking and is left as it is. So it is too when the door dies of a
+// fault nobody catches or of abort(): an unhandled-exception filter and
+// the C runtime's signal handlers set it back first.
 #include <winsock2.h>
 
 #include <chrono>
@@ -49,7 +51,7 @@ class WinsockLink : public CallerLink {
   int HangUpSignal() const override { return 0; }
 
  private:
-  WinsockLink(SOCKET own, Clock::time_point timeUp) : own_(own), timeUp_(timeUp) {}
+  WinsockLink(SOCKET own, Clock::time_point timeUp);
   bool HungUp();
 
   SOCKET own_;
