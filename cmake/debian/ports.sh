@@ -99,6 +99,8 @@ chroot_port() {
   say "$arch: its libraries do not install beside this machine's; built in a $arch root"
   if [[ ! -e $root/etc/os-release ]]; then
     rm -rf "$root" "$root.part"
+    # mmdebstrap wants the folder its root goes in to be there.
+    mkdir -p "$dir"
     mmdebstrap --arch="$arch" --variant=apt --include=build-essential,ansilove bookworm "$root.part" "$mirror"
     mv "$root.part" "$root"
   fi
